@@ -1,0 +1,74 @@
+// The headless backend: the Platform interface over the scripted timeline and screen dumps.
+#include "runtime/console/platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <utility>
+
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/headless/calendar.h"
+#include "runtime/console/platform/headless/screen_dump.h"
+#include "runtime/console/platform/headless/timeline.h"
+
+namespace quarn::platform {
+namespace {
+
+bool has_dumps(const Script& script) {
+    return std::any_of(script.commands.begin(), script.commands.end(),
+                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Dump; });
+}
+
+class HeadlessPlatform final : public Platform {
+public:
+    explicit HeadlessPlatform(HeadlessOptions options)
+        : dump_dir_(std::move(options.dump_dir)),
+          start_(options.start),
+          // The font is read only when a dump will need it, so a script without dumps runs
+          // without one.
+          glyphs_(has_dumps(options.script) ? std::optional<GlyphSet>(GlyphSet::load(options.font_path))
+                                            : std::nullopt),
+          timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }) {}
+
+    std::string open_window(const std::string&) override { return {}; }
+
+    std::optional<Event> poll_event() override { return timeline_.poll_event(); }
+    std::optional<Event> wait_event(std::int64_t timeout_us) override { return timeline_.wait_event(timeout_us); }
+
+    // The runtime keeps its screen for the whole run and presents it before every sleep or
+    // wait, so the screen last presented is the one a dump shows.
+    void present(const ScreenImage& screen, bool) override { screen_ = &screen; }
+
+    LocalTime local_time() override { return headless::advance(start_, timeline_.now_us()); }
+    std::uint64_t monotonic_us() override { return timeline_.now_us(); }
+    void sleep_ms(std::uint32_t ms) override { timeline_.sleep_ms(ms); }
+
+    void beep() override {}
+
+    void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon) override {
+        std::cerr << cp932::to_utf8(title_cp932) << ": " << cp932::to_utf8(text_cp932) << std::endl;
+    }
+
+private:
+    void dump(const std::string& name) {
+        if (screen_ == nullptr) {
+            std::cerr << "quarn: dump " << name << ": the program has not shown a screen yet\n";
+            return;
+        }
+        headless::write_screen_dump(dump_dir_, name, *screen_, *glyphs_, std::cerr);
+    }
+
+    std::string dump_dir_;
+    LocalTime start_;
+    std::optional<GlyphSet> glyphs_;
+    headless::Timeline timeline_;
+    const ScreenImage* screen_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_headless_platform(HeadlessOptions options) {
+    return std::make_unique<HeadlessPlatform>(std::move(options));
+}
+
+}  // namespace quarn::platform

@@ -1,0 +1,23 @@
+// The headless backend: no display and no audio, a virtual clock and a scripted player.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/console/platform/headless/script.h"
+#include "runtime/console/platform/platform.h"
+
+namespace quarn::platform {
+
+struct HeadlessOptions {
+    Script script;                      // what the player does, and when
+    std::string dump_dir = ".";         // where `dump NAME` writes NAME.txt, NAME.col, NAME.png
+    LocalTime start{2011, 1, 5, 12, 0, 0, 0};
+    std::string sound_log;              // empty: no sound log
+    std::string font_path;              // for the .png dumps
+};
+
+// Throws std::runtime_error with a readable reason when the font cannot be read.
+std::unique_ptr<Platform> make_headless_platform(HeadlessOptions options);
+
+}  // namespace quarn::platform
