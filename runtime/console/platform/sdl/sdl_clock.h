@@ -1,0 +1,15 @@
+// The real clock: local date and time, a monotonic microsecond count, and a plain sleep.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/console/platform/platform.h"
+
+namespace quarn::platform::sdl {
+
+LocalTime local_time_now();
+std::uint64_t monotonic_now_us();
+// Sleeps the whole time, resuming after signals; handles no events.
+void sleep_whole_ms(std::uint32_t ms);
+
+}  // namespace quarn::platform::sdl

@@ -1,0 +1,172 @@
+// The window backend: SDL video, the event pump with its key mapping, the clock and messages.
+#include "runtime/console/platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/glyphs.h"
+#include "runtime/console/platform/sdl/sdl_clock.h"
+#include "runtime/console/platform/sdl/sdl_keys.h"
+#include "runtime/console/platform/sdl/sdl_signals.h"
+#include "runtime/console/platform/sdl/sdl_window.h"
+
+namespace quarn::platform {
+namespace {
+
+// A blocking wait wakes at least this often to look for signals.
+constexpr std::int64_t kSignalCheckInterval_ms = 100;
+
+// SDL's video subsystem, from start to SDL_Quit.
+class VideoSession {
+public:
+    VideoSession() {
+        // Ctrl+C in the window is a key for the program; terminal signals are ours (SignalWatch).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A text console has no business keeping the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    ~VideoSession() { SDL_Quit(); }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+};
+
+// A message for stderr: UTF-8, one line end per line.
+std::string for_stderr(const std::string& cp932) {
+    std::string text = cp932::to_utf8(cp932);
+    std::erase(text, '\r');
+    return text;
+}
+
+Uint32 box_flags(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Error: return SDL_MESSAGEBOX_ERROR;
+    case MessageIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case MessageIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    }
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// Video drivers that show nothing, so a message box would have no place to go.
+bool video_is_visible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+class SdlPlatform final : public Platform {
+public:
+    explicit SdlPlatform(const SdlOptions& options) : glyphs_(GlyphSet::load(options.font_path)), scale_(options.scale) {}
+
+    std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
+
+    std::optional<Event> poll_event() override {
+        if (signals_.take()) return Event::close();
+        SDL_Event event;
+        while (pending_.empty() && SDL_PollEvent(&event)) take(event);
+        return next_pending();
+    }
+
+    std::optional<Event> wait_event(std::int64_t timeout_us) override {
+        const std::uint64_t start_us = monotonic_us();
+        for (;;) {
+            if (auto event = poll_event()) return event;
+            std::int64_t slice_ms = kSignalCheckInterval_ms;
+            if (timeout_us >= 0) {
+                const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
+                if (waited_us >= timeout_us) return std::nullopt;
+                slice_ms = std::min(slice_ms, (timeout_us - waited_us + 999) / 1000);
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(slice_ms)) == 1) take(event);
+        }
+    }
+
+    void present(const ScreenImage& screen, bool urgent) override {
+        window_.present(screen, glyphs_, urgent, monotonic_us());
+    }
+
+    LocalTime local_time() override { return sdl::local_time_now(); }
+    std::uint64_t monotonic_us() override { return sdl::monotonic_now_us(); }
+    void sleep_ms(std::uint32_t ms) override { sdl::sleep_whole_ms(ms); }
+
+    void beep() override {
+        if (isatty(STDERR_FILENO)) std::fputs("\a", stderr);
+    }
+
+    void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon icon) override {
+        const std::string title = for_stderr(title_cp932);
+        const std::string text = for_stderr(text_cp932);
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        if (video_is_visible()) SDL_ShowSimpleMessageBox(box_flags(icon), title.c_str(), text.c_str(), window_.handle());
+    }
+
+private:
+    // Handles one SDL event: window matters here, anything for the program into `pending_`.
+    void take(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:  // also what closing the (only) window sends
+            pending_.push_back(Event::close());
+            break;
+        case SDL_KEYDOWN: {
+            ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            sdl::KeyDown key = sdl::map_key_down(event.key);
+            if (key.toggle_fullscreen) window_.toggle_fullscreen();
+            pending_.insert(pending_.end(), key.events.begin(), key.events.end());
+            break;
+        }
+        case SDL_KEYUP:
+            ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            break;
+        case SDL_TEXTINPUT: {
+            const std::vector<Event> chars = sdl::map_text_input(event.text.text, ctrl_held_);
+            pending_.insert(pending_.end(), chars.begin(), chars.end());
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.clicks == 2) pending_.push_back(Event{EventType::DoubleClick});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window_.redraw();
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            window_.reload_texture();
+            window_.redraw();
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::optional<Event> next_pending() {
+        if (pending_.empty()) return std::nullopt;
+        const Event event = pending_.front();
+        pending_.pop_front();
+        return event;
+    }
+
+    // In order of construction: a missing font fails before SDL starts, and the window goes
+    // before the signal handlers and SDL.
+    GlyphSet glyphs_;
+    int scale_;
+    VideoSession video_;
+    sdl::SignalWatch signals_;
+    sdl::Window window_;
+    std::deque<Event> pending_;
+    bool ctrl_held_ = false;  // as of the last key event, for the text that follows it
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options) { return std::make_unique<SdlPlatform>(options); }
+
+}  // namespace quarn::platform
