@@ -1,0 +1,26 @@
+// The command line of quarn: window mode by default, the scripted headless mode for tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+struct CommandLine {
+    bool headless = false;
+    std::string script;
+    std::string dump_dir = ".";
+    std::string start;      // "YYYY-MM-DD HH:MM:SS.mmm"; empty: the default start time
+    std::string sound_log;
+    int scale = 0;          // window scale; 0 = the largest that fits
+    std::string font;       // empty: the installed Unifont
+    bool help = false;
+};
+
+// Nothing, with `error` set, when the arguments are not understood.
+std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
+
+const char* usage_text();
+
+}  // namespace quarn

@@ -1,0 +1,52 @@
+// The one interface between the runtime and the machine. A backend is chosen once at start-up.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/console/platform/events.h"
+#include "runtime/console/platform/screen.h"
+
+namespace quarn::platform {
+
+struct LocalTime {
+    int year = 2011, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+enum class MessageIcon { Error, Warning, Information };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Opens the main window with its title. Returns an empty string, or a short reason why
+    // the window cannot be made (the runtime then reports a start-up failure).
+    virtual std::string open_window(const std::string& title) = 0;
+
+    // Events: the next pending event without blocking, or one within `timeout_us`
+    // microseconds (negative: as long as it takes). Both return nothing when none came.
+    virtual std::optional<Event> poll_event() = 0;
+    virtual std::optional<Event> wait_event(std::int64_t timeout_us) = 0;
+
+    // Show the screen. `urgent` is set right before the program sleeps or blocks, so the
+    // player sees every step it drew; otherwise a backend may skip frames (at most one a
+    // display refresh is useful).
+    virtual void present(const ScreenImage& screen, bool urgent) = 0;
+
+    // Clock: the local date and time, a monotonic count of microseconds, and a sleep that
+    // handles no events.
+    virtual LocalTime local_time() = 0;
+    virtual std::uint64_t monotonic_us() = 0;
+    virtual void sleep_ms(std::uint32_t ms) = 0;
+
+    // The system's default beep (a full key buffer).
+    virtual void beep() = 0;
+
+    // A message box with the given title and CP932 text; stderr where there is no window.
+    virtual void message_box(const std::string& title_cp932, const std::string& text_cp932,
+                             MessageIcon icon) = 0;
+};
+
+}  // namespace quarn::platform

@@ -1,0 +1,45 @@
+// The screen record the runtime owns and a backend presents: text cells over a pixel layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace quarn::platform {
+
+inline constexpr int kMaxColumns = 132;
+
+// One grid row: four planes of kMaxColumns bytes, the n-th byte of each for column n.
+struct CellRow {
+    std::array<std::uint8_t, kMaxColumns> chars{};     // CP932 byte; a blank is 32
+    std::array<std::uint8_t, kMaxColumns> colour{};    // foreground colour number 0-15
+    std::array<std::uint8_t, kMaxColumns> function{};  // display function 0, 1, 4 or 5
+    std::array<std::uint8_t, kMaxColumns> marker{};    // 0 single byte, 1 lead byte, 2 trail byte
+};
+
+inline constexpr std::uint8_t kSingle = 0;
+inline constexpr std::uint8_t kLead = 1;
+inline constexpr std::uint8_t kTrail = 2;
+
+// Pixels are 0x00RRGGBB.
+using Rgb = std::uint32_t;
+
+struct ScreenImage {
+    int columns = 80;
+    int rows = 24;
+    int cell_width = 8;
+    int cell_height = 16;
+    std::vector<CellRow> cells;           // `rows` rows
+    std::vector<Rgb> bitmap;              // the graphics layer, width_px() x height_px()
+    std::uint8_t background = 0;          // background colour number, used for every cell
+    bool caret_shown = false;             // the caret is visible (cursor switch on)
+    int caret_column = 0;
+    int caret_row = 0;
+    std::uint64_t version = 0;            // bumped by every change, so presenting can skip unchanged frames
+
+    int width_px() const { return columns * cell_width; }
+    int height_px() const { return rows * cell_height; }
+    void touch() { ++version; }
+};
+
+}  // namespace quarn::platform

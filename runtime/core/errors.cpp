@@ -1,0 +1,56 @@
+// Raising runtime errors: the trap dispatch and the runtime's own report.
+#include "runtime/core/errors.h"
+
+#include <cfenv>
+#include <string>
+
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/text_screen.h"
+#include "runtime/core/runtime.h"
+
+namespace quarn {
+
+void raise_error(int number, std::uint32_t info) {
+    Runtime& r = rt();
+    ErrorState& e = r.errors;
+    FrameState& f = r.frame;
+    e.info = info;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (e.busy || number == 0) return;
+    e.number = static_cast<std::uint16_t>(number);
+    e.line = f.line;
+    e.module = f.module;
+    e.busy = true;
+
+    bool trapped = f.trap != nullptr && !e.trap_running;
+    e.trap_running = false;
+    if (trapped) {
+        e.trap_level = f.frame_identity;
+        e.trap_running = true;
+        e.busy = false;
+        throw TrapJump{};
+    }
+    if (number == 98) break_stop();
+    report_error(e.module, number, e.line, info);
+    f.program_ending = true;
+    program_end();
+}
+
+void on_error_goto(Label label) { rt().frame.trap = label; }
+int error_number() { return rt().errors.number; }
+unsigned error_line() { return rt().errors.line; }
+
+void report_error(const ModuleRecord* module, int number, unsigned line, std::uint32_t) {
+    Runtime& r = rt();
+    std::string first = SJ("\r\n");
+    first += module ? module->name : "";
+    first += " [" + std::to_string(line) + SJ("行]:エラー[") + std::to_string(number) + "]";
+    if (r.window.exists) {
+        write_text(first);
+        wait_any_key(SJ("\r\n任意のキーを押してください"));
+    } else {
+        r.platform.message_box(r.program_name + ".EXE", first, platform::MessageIcon::Warning);
+    }
+}
+
+}  // namespace quarn

@@ -1,0 +1,41 @@
+// The runtime's one record of state, and how operations reach it.
+#pragma once
+
+#include <string>
+
+#include "runtime/console/keyboard.h"
+#include "runtime/console/platform/platform.h"
+#include "runtime/console/text_screen.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/frame.h"
+
+namespace quarn {
+
+struct Runtime {
+    explicit Runtime(platform::Platform& p) : platform(p) {}
+
+    platform::Platform& platform;
+    std::string program_name = "quarn";  // the executable's name without folder and extension
+    FrameState frame;
+    ErrorState errors;
+    WindowState window;
+    KeyBuffer keys;
+};
+
+// The runtime that operations work on. There is one per process; tests make their own.
+Runtime& rt();
+bool has_runtime();
+
+// Makes `runtime` the current one for its lifetime (start-up and tests).
+class RuntimeScope {
+public:
+    explicit RuntimeScope(Runtime& runtime);
+    ~RuntimeScope();
+    RuntimeScope(const RuntimeScope&) = delete;
+    RuntimeScope& operator=(const RuntimeScope&) = delete;
+
+private:
+    Runtime* previous_;
+};
+
+}  // namespace quarn

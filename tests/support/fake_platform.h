@@ -1,0 +1,62 @@
+// A platform for unit tests: events are handed in by the test, polls and presents are
+// counted, message boxes are kept, and the clock only moves when the program sleeps.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "runtime/console/platform/platform.h"
+
+namespace quarn::testing {
+
+class FakePlatform : public platform::Platform {
+public:
+    std::deque<platform::Event> events;  // what the next polls and waits return
+    int polls = 0;                       // poll_event calls that found the queue empty or not
+    int waits = 0;
+    int presents = 0;
+    int beeps = 0;
+    std::uint64_t now_us = 0;
+    bool close_when_idle = true;         // a wait with nothing queued returns a close
+    std::string window_failure;          // what open_window answers
+    std::string title;
+    std::vector<std::string> boxes;      // message box texts (CP932)
+
+    std::string open_window(const std::string& t) override {
+        title = t;
+        return window_failure;
+    }
+    std::optional<platform::Event> poll_event() override {
+        ++polls;
+        return take();
+    }
+    std::optional<platform::Event> wait_event(std::int64_t timeout_us) override {
+        ++waits;
+        if (auto e = take()) return e;
+        if (timeout_us >= 0) {
+            now_us += static_cast<std::uint64_t>(timeout_us);
+            return std::nullopt;
+        }
+        if (close_when_idle) return platform::Event::close();
+        return std::nullopt;
+    }
+    void present(const platform::ScreenImage&, bool) override { ++presents; }
+    platform::LocalTime local_time() override { return {}; }
+    std::uint64_t monotonic_us() override { return now_us; }
+    void sleep_ms(std::uint32_t ms) override { now_us += ms * 1000ull; }
+    void beep() override { ++beeps; }
+    void message_box(const std::string&, const std::string& text, platform::MessageIcon) override {
+        boxes.push_back(text);
+    }
+
+private:
+    std::optional<platform::Event> take() {
+        if (events.empty()) return std::nullopt;
+        platform::Event e = events.front();
+        events.pop_front();
+        return e;
+    }
+};
+
+}  // namespace quarn::testing
