@@ -20,14 +20,12 @@ namespace {
 constexpr int kUsageExitCode = 2;
 constexpr int kStartFailureExitCode = 1;
 
-quarn::platform::Platform* g_platform = nullptr;
-
 // A processor fault: say where the program was, then let the system end the process.
+// Only stderr: a window toolkit cannot be trusted inside a fault handler.
 extern "C" void on_fault(int signal_number) {
     std::string text = quarn::cp932::to_utf8(quarn::fault_text());
     ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
     (void)ignored;
-    if (g_platform) g_platform->message_box("quarn", quarn::fault_text(), quarn::platform::MessageIcon::Error);
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
@@ -90,9 +88,7 @@ int run_headless(const quarn::CommandLine& cl, const std::string& argv0) {
         std::cerr << "quarn: " << e.what() << "\n";
         return kStartFailureExitCode;
     }
-    g_platform = platform.get();
     int code = quarn::start_process(*platform, argv0, quarn::game::program);
-    g_platform = nullptr;
     return code;
 }
 
@@ -107,9 +103,7 @@ int run_window(const quarn::CommandLine& cl, const std::string& argv0) {
         std::cerr << "quarn: " << e.what() << "\n";
         return kStartFailureExitCode;
     }
-    g_platform = platform.get();
     int code = quarn::start_process(*platform, argv0, quarn::game::program);
-    g_platform = nullptr;
     return code;
 }
 
