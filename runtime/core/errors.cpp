@@ -6,6 +6,7 @@
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/text_screen.h"
+#include "runtime/core/error_record.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -40,16 +41,20 @@ void on_error_goto(Label label) { rt().frame.trap = label; }
 int error_number() { return rt().errors.number; }
 unsigned error_line() { return rt().errors.line; }
 
-void report_error(const ModuleRecord* module, int number, unsigned line, std::uint32_t) {
+void report_error(const ModuleRecord* module, int number, unsigned line, std::uint32_t info) {
     Runtime& r = rt();
     std::string first = SJ("\r\n");
     first += module ? module->name : "";
     first += " [" + std::to_string(line) + SJ("行]:エラー[") + std::to_string(number) + "]";
+    write_error_record(module, number, line, info);
+    auto library_text = error_library_text(number);
     if (r.window.exists) {
         write_text(first);
+        if (library_text) write_text("\r\n" + *library_text);
         wait_any_key(SJ("\r\n任意のキーを押してください"));
     } else {
-        r.platform.message_box(r.program_name + ".EXE", first, platform::MessageIcon::Warning);
+        std::string text = library_text ? first + "\n" + *library_text : first;
+        r.platform.message_box(r.program_name + ".EXE", text, platform::MessageIcon::Warning);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ public:
     std::string window_failure;          // what open_window answers
     std::string title;
     std::vector<std::string> boxes;      // message box texts (CP932)
+    platform::LocalTime clock_start{2011, 1, 5, 12, 0, 0, 0};
+    // The settings store, by hive, key and name; the library texts by path and number.
+    std::map<std::string, platform::RegistryValue> registry;
+    std::map<std::string, std::string> library_texts;
+    static std::string registry_path(platform::Hive hive, const std::string& key, const std::string& name) {
+        return (hive == platform::Hive::CurrentUser ? "HKCU\\" : "HKLM\\") + key + "\\" + name;
+    }
 
     std::string open_window(const std::string& t) override {
         title = t;
@@ -42,12 +50,28 @@ public:
         return std::nullopt;
     }
     void present(const platform::ScreenImage&, bool) override { ++presents; }
-    platform::LocalTime local_time() override { return {}; }
+    platform::LocalTime local_time() override { return clock_start; }
     std::uint64_t monotonic_us() override { return now_us; }
     void sleep_ms(std::uint32_t ms) override { now_us += ms * 1000ull; }
     void beep() override { ++beeps; }
     void message_box(const std::string&, const std::string& text, platform::MessageIcon) override {
         boxes.push_back(text);
+    }
+
+    std::optional<platform::RegistryValue> registry_read(platform::Hive hive, const std::string& key,
+                                                         const std::string& name) override {
+        auto it = registry.find(registry_path(hive, key, name));
+        if (it == registry.end()) return std::nullopt;
+        return it->second;
+    }
+    bool registry_write(const std::string& key, const std::string& name, const platform::RegistryValue& value) override {
+        registry[registry_path(platform::Hive::CurrentUser, key, name)] = value;
+        return true;
+    }
+    std::optional<std::string> library_message(const std::string& path, int number) override {
+        auto it = library_texts.find(path + "#" + std::to_string(number));
+        if (it == library_texts.end()) return std::nullopt;
+        return it->second;
     }
 
 private:

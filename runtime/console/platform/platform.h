@@ -17,6 +17,17 @@ struct LocalTime {
 
 enum class MessageIcon { Error, Warning, Information };
 
+// A value of the small persistent settings store (the "registry").
+struct RegistryValue {
+    enum class Kind { String, Number };
+    Kind kind = Kind::String;
+    std::string text;           // CP932
+    std::uint32_t number = 0;
+};
+
+// Machine-wide values are only read; the user's values are read and written.
+enum class Hive { CurrentUser, LocalMachine };
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -47,6 +58,16 @@ public:
     // A message box with the given title and CP932 text; stderr where there is no window.
     virtual void message_box(const std::string& title_cp932, const std::string& text_cp932,
                              MessageIcon icon) = 0;
+
+    // The settings store, under keys such as "Software\...\RUNTIME\ERROR": kept as a
+    // REGEDIT4-style text file in the user's config folder (machine-wide values in /etc).
+    // Failures read as absent and writes report false; callers ignore both.
+    virtual std::optional<RegistryValue> registry_read(Hive hive, const std::string& key, const std::string& name);
+    virtual bool registry_write(const std::string& key, const std::string& name, const RegistryValue& value);
+
+    // Loads the error-message library at `library_path`, asks it for the text of error
+    // `number` and unloads it again. Nothing when the library, its entry or a text is missing.
+    virtual std::optional<std::string> library_message(const std::string& library_path, int number);
 };
 
 }  // namespace quarn::platform
