@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/files.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/runtime.h"
@@ -105,6 +106,7 @@ int start_process(platform::Platform& platform, const std::string& executable_pa
         platform.message_box(runtime.program_name, fault_text(), platform::MessageIcon::Error);
         return kFailureExitCode;
     }
+    close_all_files_quietly();
     runtime.window.exists = false;
 
     auto& callbacks = runtime.frame.exit_callbacks;

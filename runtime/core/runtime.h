@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "runtime/console/files.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/platform/platform.h"
 #include "runtime/console/text_screen.h"
@@ -20,6 +21,8 @@ struct Runtime {
     ErrorState errors;
     WindowState window;
     KeyBuffer keys;
+    FileTable files;
+    std::uint32_t random_seed = 204;  // the generator of rnd and randomize (random.h)
 };
 
 // The runtime that operations work on. There is one per process; tests make their own.

@@ -1,6 +1,7 @@
 // The one interface between the runtime and the machine. A backend is chosen once at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,21 @@ struct RegistryValue {
 
 // Machine-wide values are only read; the user's values are read and written.
 enum class Hive { CurrentUser, LocalMachine };
+
+// Files. Failures come back as the system error code in the numbering the runtime maps
+// (2 file not found, 3 path not found, 4 too many open files, 5 access denied, 8 no
+// memory, 19 write protected, 29 write fault, 30 read fault, 80 file exists, 87 invalid
+// parameter, 112 disk full, 123 invalid name, 267 is a directory); 0 is success.
+using FileHandle = int;
+enum class FileAccess { Read, Write, ReadWrite };
+enum class FileCreate {
+    OpenExisting,  // fails when the file does not exist
+    CreateNew,     // fails when it exists
+    OpenAlways,    // opens it or creates it
+    Replace,       // a new file that takes the old one's place only when it is closed whole:
+                   // until then the old file stays as it was (a crash or a full disk loses nothing)
+};
+enum class PathKind { None, File, Directory };
 
 class Platform {
 public:
@@ -64,6 +80,20 @@ public:
     // Failures read as absent and writes report false; callers ignore both.
     virtual std::optional<RegistryValue> registry_read(Hive hive, const std::string& key, const std::string& name);
     virtual bool registry_write(const std::string& key, const std::string& name, const RegistryValue& value);
+
+    virtual std::uint32_t file_open(const std::string& path, FileAccess access, FileCreate create,
+                                    FileHandle& handle);
+    virtual std::uint32_t file_read(FileHandle handle, void* buffer, std::size_t size, std::size_t& got);
+    virtual std::uint32_t file_write(FileHandle handle, const void* buffer, std::size_t size);
+    virtual std::uint32_t file_seek(FileHandle handle, std::uint64_t position);
+    virtual std::uint32_t file_size(FileHandle handle, std::uint64_t& size);
+    // Closes the handle; a Replace file then takes its place, unless a write to it failed,
+    // in which case it is dropped and the old file stays.
+    virtual std::uint32_t file_close(FileHandle handle);
+    // The path made absolute against the current folder ("\" separators read as "/").
+    virtual std::string full_path(const std::string& path);
+    // What is at `path`, looked up once.
+    virtual PathKind path_kind(const std::string& path);
 
     // Loads the error-message library at `library_path`, asks it for the text of error
     // `number` and unloads it again. Nothing when the library, its entry or a text is missing.
