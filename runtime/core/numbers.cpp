@@ -1,0 +1,87 @@
+// The numeric model: rounding to integers, whole parts, single precision, the
+// floating-point checks, and integer division and remainder.
+#include "runtime/core/numbers.h"
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+#include "runtime/core/errors.h"
+
+namespace quarn {
+namespace {
+
+constexpr std::uint32_t kInfoRoundI16 = 0x1281;
+constexpr std::uint32_t kInfoRoundI32 = 0x1282;
+constexpr std::uint32_t kInfoToSingle = 0x1283;
+constexpr std::uint32_t kInfoInvalid = 0x1284;
+constexpr std::uint32_t kInfoDivideByZero = 0x1285;
+constexpr std::uint32_t kInfoOverflow = 0x1286;
+constexpr std::uint32_t kInfoDivisor = 0x1287;
+constexpr std::uint32_t kInfoQuotient = 0x128A;
+
+// Half away from zero. std::round is exact, where adding 0.5 in double precision would
+// carry 0.49999999999999994 up to 1.
+template <typename Int>
+Int round_to(double value, std::uint32_t info) {
+    const double r = std::round(value);
+    if (!(r >= std::numeric_limits<Int>::min() && r <= std::numeric_limits<Int>::max())) {
+        raise_error(6, info);
+        return 0;
+    }
+    return static_cast<Int>(r);
+}
+
+}  // namespace
+
+std::int16_t round_to_i16(double value) { return round_to<std::int16_t>(value, kInfoRoundI16); }
+std::int32_t round_to_i32(double value) { return round_to<std::int32_t>(value, kInfoRoundI32); }
+
+double int_floor(double value) { return std::floor(value); }
+
+float to_single(double value) {
+    // Rounded to the nearest single; only what rounds beyond the largest single overflows.
+    const float single = static_cast<float>(value);
+    if (std::isinf(single)) {
+        std::feclearexcept(FE_OVERFLOW | FE_INEXACT);
+        raise_error(6, kInfoToSingle);
+        return 0.0f;
+    }
+    return single;
+}
+
+void check_float() {
+    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised & FE_INVALID) raise_error(5, kInfoInvalid);
+    else if (raised & FE_DIVBYZERO) raise_error(11, kInfoDivideByZero);
+    else if (raised & FE_OVERFLOW) raise_error(6, kInfoOverflow);
+}
+
+std::int32_t int_divide(double dividend, double divisor) {
+    const std::int32_t a = round_to_i32(dividend);
+    const std::int32_t b = round_to_i32(divisor);
+    if (b == 0) {
+        raise_error(11, kInfoDivisor);
+        return 0;
+    }
+    // The one quotient beyond 32 bits: -2147483648 / -1.
+    if (b == -1 && a == std::numeric_limits<std::int32_t>::min()) {
+        raise_error(6, kInfoQuotient);
+        return 0;
+    }
+    return a / b;
+}
+
+std::int32_t int_remainder(double dividend, double divisor) {
+    const std::int32_t a = round_to_i32(dividend);
+    const std::int32_t b = round_to_i32(divisor);
+    if (b == 0) {
+        raise_error(11, kInfoDivisor);
+        return 0;
+    }
+    if (b == -1) return 0;  // also -2147483648 rem -1, whose quotient overflows
+    return a % b;
+}
+
+}  // namespace quarn
