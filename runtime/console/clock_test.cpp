@@ -1,0 +1,112 @@
+// Time and date as text, milliseconds since midnight, and timed waits, on a clock the test sets.
+#include "runtime/console/clock.h"
+
+#include <string>
+#include <vector>
+
+#include "tests/support/runtime_fixture.h"
+
+namespace quarn {
+namespace {
+
+// Answers the local time the test sets and keeps the presents and sleeps in their order.
+class ClockPlatform : public testing::FakePlatform {
+public:
+    platform::LocalTime now{2011, 1, 5, 12, 0, 0, 0};
+    std::vector<std::string> calls;
+
+    platform::LocalTime local_time() override { return now; }
+    void present(const platform::ScreenImage& screen, bool urgent) override {
+        FakePlatform::present(screen, urgent);
+        calls.push_back(urgent ? "present urgent" : "present");
+    }
+    void sleep_ms(std::uint32_t ms) override {
+        FakePlatform::sleep_ms(ms);
+        calls.push_back("sleep " + std::to_string(ms));
+    }
+};
+
+class Clock : public ::testing::Test {
+protected:
+    Clock() : runtime(platform), scope(runtime) { create_window(runtime.window); }
+
+    ClockPlatform platform;
+    Runtime runtime;
+    RuntimeScope scope;
+};
+
+TEST_F(Clock, TimeOfDay) {
+    struct Case {
+        platform::LocalTime now;
+        const char* text;
+        std::int32_t ms;
+    };
+    const Case cases[] = {
+        {{2011, 1, 5, 0, 0, 0, 0}, "00:00:00", 0},
+        {{2011, 1, 5, 23, 59, 59, 999}, "23:59:59", 86'399'999},
+        {{2011, 1, 5, 9, 5, 7, 3}, "09:05:07", 32'707'003},
+        {{2011, 1, 5, 13, 0, 0, 0}, "13:00:00", 46'800'000},
+    };
+    for (const Case& c : cases) {
+        platform.now = c.now;
+        EXPECT_EQ(time_str(), c.text);
+        EXPECT_EQ(time_ms(), c.ms) << c.text;
+    }
+}
+
+TEST_F(Clock, DateWithAndWithoutFormat) {
+    struct Case {
+        std::string format;
+        std::string date;
+    };
+    const Case cases[] = {
+        {"", "11/01/05"},
+        {"yyyy/mm/dd", "2011/01/05"},
+        {"dd.mm.yy", "05.01.11"},
+        {"yyy-m-d", "11y-m-d"},        // "yy" first, the rest stays
+        {"YYYY", "YYYY"},              // lower case only
+        {SJ("yyyy年mm月dd日"), SJ("2011年01月05日")},
+        {SJ("盈mm"), SJ("盈") + "01"},  // the trail byte of 盈 is 'm': it is skipped with its lead byte
+        {SJ("謁yy嬰d"), SJ("謁") + "11" + SJ("嬰") + "d"},
+    };
+    platform.now = {2011, 1, 5, 12, 0, 0, 0};
+    for (const Case& c : cases) EXPECT_EQ(cp932::to_utf8(date_str(c.format)), cp932::to_utf8(c.date)) << c.format;
+    platform.now = {2009, 12, 31, 23, 59, 59, 0};
+    EXPECT_EQ(date_str(""), "09/12/31");
+    EXPECT_EQ(date_str("yyyymmdd"), "20091231");
+}
+
+TEST_F(Clock, WaitShowsTheFrameThenSleepsInOnePiece) {
+    struct Case {
+        std::int32_t ticks;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {1, {"present urgent", "sleep 10"}},
+        {150, {"present urgent", "sleep 1500"}},
+        {65535, {"present urgent", "sleep 655350"}},
+    };
+    for (const Case& c : cases) {
+        platform.calls.clear();
+        std::uint64_t before = platform.now_us;
+        wait_ticks(c.ticks);
+        EXPECT_EQ(platform.calls, c.calls) << c.ticks;
+        EXPECT_EQ(platform.now_us - before, static_cast<std::uint64_t>(c.ticks) * 10'000) << c.ticks;
+        EXPECT_EQ(platform.polls + platform.waits, 0) << "no events are handled while waiting";
+    }
+}
+
+TEST_F(Clock, WaitOutsideItsRangeIsError5) {
+    runtime.frame.trap = [] {};
+    for (std::int32_t ticks : {65536, -1}) {
+        runtime.errors = ErrorState{};
+        EXPECT_THROW(wait_ticks(ticks), TrapJump) << ticks;
+        EXPECT_EQ(runtime.errors.number, 5) << ticks;
+    }
+    EXPECT_TRUE(platform.calls.empty());
+    EXPECT_EQ(platform.now_us, 0u);
+}
+
+}  // namespace
+}  // namespace quarn
