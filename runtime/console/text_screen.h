@@ -16,6 +16,7 @@ struct TextState {
     int foreground = 7;
     int background = 0;
     int third_colour = 15;  // default graphics drawing colour
+    int graphics_x = 0, graphics_y = 0;  // the current graphics point, where relative points start
     int function = 4;       // 0 normal, 1 reverse, 4 bright, 5 bright reverse
     int columns = 80;
     int rows = 24;
