@@ -237,6 +237,23 @@ std::uint8_t wait_key() {
     return code;
 }
 
+bool wait_for_key(std::int64_t timeout_us) {
+    Runtime& r = rt();
+    const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
+    if (r.window.exists) r.platform.present(r.window.image, true);
+    while (r.keys.empty()) {
+        std::uint64_t now = r.platform.monotonic_us();
+        if (now >= deadline) return false;
+        auto event = r.platform.wait_event(static_cast<std::int64_t>(deadline - now));
+        if (!event) continue;
+        dispatch_window_event(*event);
+        if (r.frame.quit) program_end();
+    }
+    return true;
+}
+
+std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
+
 std::string read_line(std::string_view prompt) {
     if (!window_ok(kInfoLine)) return {};
     Runtime& r = rt();

@@ -20,6 +20,14 @@ std::string poll_key_bytes();
 // the break handling. A closed window ends the program.
 std::uint8_t wait_key();
 
+// Waits up to `timeout_us` microseconds for a key, handling window events, and returns at
+// once when one is waiting (true) or when the time is over (false). Nothing spins: the
+// thread blocks in the platform's event wait. A closed window ends the program.
+bool wait_for_key(std::int64_t timeout_us);
+
+// Microseconds of the platform's monotonic clock (the virtual clock in headless runs).
+std::uint64_t monotonic_us();
+
 // Prompt modes of line and value input: none, the prompt alone, the prompt with "? ".
 enum class PromptMode : std::uint8_t { None = 0, Prompt = 1, PromptAndQuestion = 2 };
 

@@ -38,6 +38,15 @@ TEST_F(LineInput, CtrlCInAPollRunsTheBreakHandling) {
     EXPECT_THROW(poll_key_bytes(), ProgramEnd);
 }
 
+TEST_F(LineInput, WaitForKeyReturnsOnAKeyOrWhenTheTimeIsOver) {
+    EXPECT_FALSE(wait_for_key(5000));
+    EXPECT_EQ(platform.now_us, 5000u);  // blocked in the event wait for the whole time
+    type("k");
+    EXPECT_TRUE(wait_for_key(5000));
+    EXPECT_EQ(platform.now_us, 5000u);
+    EXPECT_EQ(poll_key_bytes(), "k");
+}
+
 TEST_F(LineInput, EditingKeys) {
     struct Case { std::function<void(LineInput&)> keys; std::string want; };
     const Case cases[] = {
