@@ -75,6 +75,11 @@ int run_headless(const quarn::CommandLine& cl, const std::string& argv0) {
         std::cerr << "quarn: cannot make the dump folder " << cl.dump_dir << ": " << std::strerror(errno) << "\n";
         return kUsageExitCode;
     }
+    // The sound log of this run starts empty; the backend appends each command to it.
+    if (!cl.sound_log.empty() && !std::ofstream(cl.sound_log, std::ios::binary | std::ios::trunc)) {
+        std::cerr << "quarn: cannot write the sound log " << cl.sound_log << ": " << std::strerror(errno) << "\n";
+        return kUsageExitCode;
+    }
     quarn::platform::HeadlessOptions options;
     options.script = std::move(*script);
     options.dump_dir = cl.dump_dir;

@@ -44,6 +44,24 @@ enum class FileCreate {
 };
 enum class PathKind { None, File, Directory };
 
+// What a sound command answers. Every backend gives the same codes for the same command
+// and files, except the last two, which only a backend with a sound device can meet.
+enum class SoundCode : std::uint32_t {
+    Ok = 0,
+    UnknownCommand = 1,  // empty, or a first word other than "play"
+    MissingPath = 2,     // "play" without a file
+    BadArguments = 3,    // words after the file ("wait", "notify", ...), or a quote left open
+    FileNotFound = 4,    // nothing, or a folder, at the path
+    NotAWaveFile = 5,    // the file cannot be read, or is not a wave file of a kind we play
+    NoAudioDevice = 6,   // no sound device could be opened: the program runs silently
+    PlaybackFailed = 7,  // the device would not take this sound
+};
+
+struct SoundResult {
+    SoundCode code = SoundCode::Ok;
+    std::string text;  // the command's return text (CP932); empty for "play"
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -74,6 +92,13 @@ public:
     // A message box with the given title and CP932 text; stderr where there is no window.
     virtual void message_box(const std::string& title_cp932, const std::string& text_cp932,
                              MessageIcon icon) = 0;
+
+    // Sends one sound command (CP932). The one command is "play PATH" (the word in any
+    // letter case; PATH relative to the current folder, "\" or "/" separators, in double
+    // quotes when it holds blanks): it starts the wave file playing and returns at once, a
+    // sound still playing going on beside it. Failures are only answered, never raised.
+    // By default a valid play answers NoAudioDevice (a backend without sound).
+    virtual SoundResult sound_command(const std::string& command);
 
     // The settings store, under keys such as "Software\...\RUNTIME\ERROR": kept as a
     // REGEDIT4-style text file in the user's config folder (machine-wide values in /etc).

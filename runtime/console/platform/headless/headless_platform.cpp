@@ -2,11 +2,16 @@
 #include "runtime/console/platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/sound_commands.h"
 #include "runtime/console/platform/headless/calendar.h"
 #include "runtime/console/platform/headless/screen_dump.h"
 #include "runtime/console/platform/headless/timeline.h"
@@ -28,7 +33,15 @@ public:
           // without one.
           glyphs_(has_dumps(options.script) ? std::optional<GlyphSet>(GlyphSet::load(options.font_path))
                                             : std::nullopt),
-          timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }) {}
+          timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }) {
+        if (!options.sound_log.empty()) {
+            sound_log_.open(options.sound_log, std::ios::binary | std::ios::app);
+            if (!sound_log_) {
+                throw std::runtime_error("cannot write the sound log " + options.sound_log + ": " +
+                                         std::strerror(errno));
+            }
+        }
+    }
 
     std::string open_window(const std::string&) override { return {}; }
 
@@ -45,6 +58,12 @@ public:
 
     void beep() override {}
 
+    // Nothing is played; the command is logged and answered as the window would answer it.
+    SoundResult sound_command(const std::string& command) override {
+        if (sound_log_.is_open()) log_sound(command);
+        return {check_sound_command(command).code, {}};
+    }
+
     void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon) override {
         std::cerr << cp932::to_utf8(title_cp932) << ": " << cp932::to_utf8(text_cp932) << std::endl;
     }
@@ -58,11 +77,28 @@ private:
         headless::write_screen_dump(dump_dir_, name, *screen_, *glyphs_, std::cerr);
     }
 
+    // One line: the virtual milliseconds, a blank, the command in UTF-8 (a line break in it
+    // shown as U+FFFD, so that every command stays one line).
+    void log_sound(const std::string& command) {
+        std::string text = cp932::to_utf8(command);
+        std::string line = std::to_string(timeline_.now_us() / 1000) + " ";
+        for (char c : text) {
+            if (c == '\n' || c == '\r') {
+                cp932::append_utf8(line, cp932::kReplacement);
+            } else {
+                line += c;
+            }
+        }
+        line += '\n';
+        sound_log_ << line << std::flush;
+    }
+
     std::string dump_dir_;
     LocalTime start_;
     std::optional<GlyphSet> glyphs_;
     headless::Timeline timeline_;
     const ScreenImage* screen_ = nullptr;
+    std::ofstream sound_log_;
 };
 
 }  // namespace

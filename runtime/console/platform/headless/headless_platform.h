@@ -13,11 +13,12 @@ struct HeadlessOptions {
     Script script;                      // what the player does, and when
     std::string dump_dir = ".";         // where `dump NAME` writes NAME.txt, NAME.col, NAME.png
     LocalTime start{2011, 1, 5, 12, 0, 0, 0};
-    std::string sound_log;              // empty: no sound log
+    std::string sound_log;              // empty: no sound log; else each sound command is appended
     std::string font_path;              // for the .png dumps
 };
 
-// Throws std::runtime_error with a readable reason when the font cannot be read.
+// Throws std::runtime_error with a readable reason when the font cannot be read or the
+// sound log cannot be written.
 std::unique_ptr<Platform> make_headless_platform(HeadlessOptions options);
 
 }  // namespace quarn::platform

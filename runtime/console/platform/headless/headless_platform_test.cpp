@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/sound_commands.h"
 #include "runtime/console/platform/headless/screen_dump.h"
 
 namespace quarn::platform {
@@ -90,6 +92,55 @@ TEST(HeadlessPlatformTest, ADumpWritesThePresentedScreen) {
     EXPECT_EQ(read_file(dir / "shot.col"), headless::screen_colours(screen));
     EXPECT_EQ(read_file(dir / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessPlatformTest, TheSoundLogHasEveryCommandAtItsVirtualTimeAndAnswersAsTheWindowWould) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "quarn_headless_sound";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string wave = std::string(QUARN_SOURCE_DIR) + "/data/se30.wav";
+    {
+        std::ofstream(dir / "sound.log") << "an earlier line\n";
+    }
+    HeadlessOptions options = options_for("");
+    options.sound_log = (dir / "sound.log").string();
+    const std::unique_ptr<Platform> platform = make_headless_platform(std::move(options));
+
+    const struct {
+        std::uint32_t sleep_ms;
+        std::string command;  // CP932
+        SoundCode code;
+    } cases[] = {
+        {0, "play " + wave, SoundCode::Ok},
+        {0, "play " + wave, SoundCode::Ok},  // two at once: both answered, both logged
+        {1234, "play data\\missing.wav", SoundCode::FileNotFound},
+        {1, "PLAY " + std::string(QUARN_SOURCE_DIR) + "/README.md", SoundCode::NotAWaveFile},
+        {0, "status", SoundCode::UnknownCommand},
+        {0, cp932::from_utf8("play 音\\x.wav\r\nsecond line"), SoundCode::BadArguments},
+    };
+    std::string expected = "an earlier line\n";
+    std::uint32_t now_ms = 0;
+    for (const auto& c : cases) {
+        platform->sleep_ms(c.sleep_ms);
+        now_ms += c.sleep_ms;
+        EXPECT_EQ(platform->sound_command(c.command).code, c.code) << c.command;
+        expected += std::to_string(now_ms) + " " + cp932::to_utf8(c.command) + "\n";
+    }
+    const std::string line_break = cp932::to_utf8("\r\n");
+    expected.replace(expected.find(line_break), line_break.size(), "\uFFFD\uFFFD");
+    EXPECT_EQ(read_file(dir / "sound.log"), expected);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(HeadlessPlatformTest, AnUnwritableSoundLogIsNamed) {
+    HeadlessOptions options = options_for("");
+    options.sound_log = "/nonexistent/sound.log";
+    try {
+        make_headless_platform(std::move(options));
+        FAIL() << "no error for a sound log that cannot be written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/sound.log"), std::string::npos) << e.what();
+    }
 }
 
 TEST(HeadlessPlatformTest, AMissingFontIsNamedWhenTheScriptDumps) {

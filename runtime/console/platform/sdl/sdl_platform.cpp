@@ -12,6 +12,7 @@
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/common/glyphs.h"
+#include "runtime/console/platform/sdl/sdl_audio.h"
 #include "runtime/console/platform/sdl/sdl_clock.h"
 #include "runtime/console/platform/sdl/sdl_keys.h"
 #include "runtime/console/platform/sdl/sdl_signals.h"
@@ -100,6 +101,8 @@ public:
         if (isatty(STDERR_FILENO)) std::fputs("\a", stderr);
     }
 
+    SoundResult sound_command(const std::string& command) override { return audio_.command(command); }
+
     void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon icon) override {
         const std::string title = for_stderr(title_cp932);
         const std::string text = for_stderr(text_cp932);
@@ -154,11 +157,12 @@ private:
         return event;
     }
 
-    // In order of construction: a missing font fails before SDL starts, and the window goes
-    // before the signal handlers and SDL.
+    // In order of construction: a missing font fails before SDL starts, the window goes
+    // before the signal handlers, and the sound before SDL.
     GlyphSet glyphs_;
     int scale_;
     VideoSession video_;
+    sdl::Audio audio_;
     sdl::SignalWatch signals_;
     sdl::Window window_;
     std::deque<Event> pending_;

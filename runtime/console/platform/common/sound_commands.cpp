@@ -1,0 +1,116 @@
+// Sound command strings: the words of "play PATH", the file check, and the answer of a
+// backend without sound.
+#include "runtime/console/platform/common/sound_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/wave_file.h"
+
+namespace quarn::platform {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+SoundPlay answer(SoundCode code) {
+    SoundPlay play;
+    play.code = code;
+    return play;
+}
+
+// A path of the game (CP932, "\" separators) as the machine names it. In UTF-8 no
+// character but the separator itself holds the byte of "\", so it can be replaced after
+// the conversion (in CP932 it may be the second byte of a double-byte character).
+std::string machine_path(std::string_view path) {
+    std::string utf8 = cp932::to_utf8(path);
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    return utf8;
+}
+
+// The file descriptor of an open file, closed when it goes.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+SoundPlay parse_sound_command(std::string_view command) {
+    std::string_view rest = trim(command);
+    const auto word_end = static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), is_blank) - rest.begin());
+    if (!equals_ignoring_case(rest.substr(0, word_end), "play")) return answer(SoundCode::UnknownCommand);
+    rest = trim(rest.substr(word_end));
+    if (rest.empty()) return answer(SoundCode::MissingPath);
+
+    std::string_view path;
+    if (rest.front() == '"') {
+        const std::size_t close = rest.find('"', 1);
+        if (close == std::string_view::npos) return answer(SoundCode::BadArguments);
+        path = rest.substr(1, close - 1);
+        rest = trim(rest.substr(close + 1));
+        if (path.empty()) return answer(SoundCode::MissingPath);
+    } else {
+        const auto end = std::find_if(rest.begin(), rest.end(), is_blank);
+        path = rest.substr(0, static_cast<std::size_t>(end - rest.begin()));
+        rest = trim(rest.substr(path.size()));
+    }
+    if (!rest.empty()) return answer(SoundCode::BadArguments);
+
+    SoundPlay play;
+    play.path = machine_path(path);
+    return play;
+}
+
+SoundPlay check_sound_command(std::string_view command) {
+    SoundPlay play = parse_sound_command(command);
+    if (play.code != SoundCode::Ok) return play;
+
+    struct stat st {};
+    if (::stat(play.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return answer(SoundCode::FileNotFound);
+    // Only a plain file is opened: a pipe or a device could keep the program waiting.
+    if (!S_ISREG(st.st_mode)) return answer(SoundCode::NotAWaveFile);
+    const OpenFile file(play.path);
+    if (file.fd() < 0) return answer(SoundCode::NotAWaveFile);
+    const auto read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const ssize_t got = ::pread(file.fd(), out.data(), out.size(), static_cast<off_t>(offset));
+        return got >= 0 && static_cast<std::size_t>(got) == out.size();
+    };
+    if (!read_wave_format(read, static_cast<std::uint64_t>(st.st_size))) return answer(SoundCode::NotAWaveFile);
+
+    play.file_size = static_cast<std::uint64_t>(st.st_size);
+    play.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return play;
+}
+
+SoundResult Platform::sound_command(const std::string& command) {
+    const SoundPlay play = check_sound_command(command);
+    return {play.code == SoundCode::Ok ? SoundCode::NoAudioDevice : play.code, {}};
+}
+
+}  // namespace quarn::platform
