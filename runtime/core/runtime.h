@@ -5,6 +5,7 @@
 
 #include "runtime/console/files.h"
 #include "runtime/console/keyboard.h"
+#include "runtime/console/objects.h"
 #include "runtime/console/platform/platform.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
@@ -22,6 +23,7 @@ struct Runtime {
     WindowState window;
     KeyBuffer keys;
     FileTable files;
+    ObjectTable objects;  // objects held by handle: the sound channel
     std::uint32_t random_seed = 204;  // the generator of rnd and randomize (random.h)
 };
 

@@ -27,6 +27,8 @@ public:
     // The settings store, by hive, key and name; the library texts by path and number.
     std::map<std::string, platform::RegistryValue> registry;
     std::map<std::string, std::string> library_texts;
+    std::vector<std::string> sound_commands;  // every sound command sent, as sent
+    platform::SoundResult sound_answer;       // what each of them answers
     static std::string registry_path(platform::Hive hive, const std::string& key, const std::string& name) {
         return (hive == platform::Hive::CurrentUser ? "HKCU\\" : "HKLM\\") + key + "\\" + name;
     }
@@ -67,6 +69,10 @@ public:
     bool registry_write(const std::string& key, const std::string& name, const platform::RegistryValue& value) override {
         registry[registry_path(platform::Hive::CurrentUser, key, name)] = value;
         return true;
+    }
+    platform::SoundResult sound_command(const std::string& command) override {
+        sound_commands.push_back(command);
+        return sound_answer;
     }
     std::optional<std::string> library_message(const std::string& path, int number) override {
         auto it = library_texts.find(path + "#" + std::to_string(number));
