@@ -1,8 +1,12 @@
 // A short program of numbered steps that stands in for the game until the game exists:
-// text in colours, Japanese and ASCII, then a wait for a key.
+// two sounds at once, text in colours, Japanese and ASCII, then a wait for a key, and the
+// stage-clear sound as it ends.
 #include "game/program.h"
 
+#include "game/globals.h"
+#include "game/play/sound_cues.h"
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/sound.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/frame.h"
 
@@ -16,6 +20,9 @@ const ModuleRecord kModule{"QUARN"};
 void program() {
     set_main_module(&kModule);
     set_module(&kModule);
+    step(); sound_open(&sound_object);
+    step(); play_cue(12);
+    step(); play_cue(30);
     step(); cls();
     step(); color(6);
     step(); locate(30, 2);
@@ -39,6 +46,7 @@ void program() {
     step(); color(7, std::nullopt, std::nullopt, 4);
     step(); locate(0, 20);
     step(); wait_any_key(SJ("何かキーを押すと終わります。"));
+    step(); play_cue(7);
     step(); end_program(0);
 }
 

@@ -5,6 +5,7 @@
 #   data/             optional files laid over a copy of the repository's data/
 #   expected/         dumps and files the run must produce:
 #                     NAME.txt / NAME.col (compared as text), NAME.png (compared by pixels),
+#                     sound.log (the run's sound log: every run writes out/sound.log),
 #                     exit_code (default 0), stderr.txt (lines that stderr must contain),
 #                     files/PATH (a file the run must leave at PATH in its working folder)
 # With UPDATE=1 the dumps of each run are copied into expected/ instead of compared.
@@ -27,7 +28,7 @@ for case_dir in "$here"/*/; do
     [ -d "$case_dir/data" ] && cp -r "$case_dir/data/." "$work/data/"
     extra=()
     [ -f "$case_dir/args" ] && eval "extra=($(cat "$case_dir/args"))"
-    (cd "$work" && "$quarn" --headless --script "$case_dir/script.txt" --dump-dir out "${extra[@]}" \
+    (cd "$work" && "$quarn" --headless --script "$case_dir/script.txt" --dump-dir out --sound-log out/sound.log "${extra[@]}" \
         >"$work/stdout" 2>"$work/stderr")
     code=$?
     ok=1
@@ -50,7 +51,7 @@ for case_dir in "$here"/*/; do
             grep -qF -- "$line" "$work/stderr" || { echo "$name: stderr lacks: $line"; sed 's/^/    stderr: /' "$work/stderr"; ok=0; }
         done <"$expected/stderr.txt"
     fi
-    for want in "$expected"/*.txt "$expected"/*.col "$expected"/*.png; do
+    for want in "$expected"/*.txt "$expected"/*.col "$expected"/*.png "$expected"/sound.log; do
         [ -f "$want" ] || continue
         base=$(basename "$want")
         [ "$base" = stderr.txt ] && continue

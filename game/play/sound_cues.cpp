@@ -1,0 +1,21 @@
+// Sound cues: "play data\seNN.wav" sent through the sound object.
+#include "game/play/sound_cues.h"
+
+#include <string>
+
+#include "game/globals.h"
+#include "runtime/console/sound.h"
+
+namespace quarn::game {
+
+void play_cue(int cue) {
+    if (sound_on == 1) play_cue_always(cue);
+}
+
+void play_cue_always(int cue) {
+    std::string number = std::to_string(cue);
+    if (number.size() < 2) number.insert(0, 1, '0');
+    sound_command(&sound_object, "play data\\se" + number + ".wav");
+}
+
+}  // namespace quarn::game
