@@ -10,6 +10,7 @@
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
+#include "runtime/core/program_data.h"
 
 namespace quarn {
 
@@ -22,6 +23,7 @@ struct Runtime {
     ErrorState errors;
     WindowState window;
     KeyBuffer keys;
+    ProgramData data;  // strings, value stack, arrays
     FileTable files;
     ObjectTable objects;  // objects held by handle: the sound channel
     std::uint32_t random_seed = 204;  // the generator of rnd and randomize (random.h)

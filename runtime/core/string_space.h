@@ -1,0 +1,160 @@
+// The string space: string records, and the one movable block that holds every string's bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+enum class StringKind : std::uint8_t {
+    Unassigned = 0,  // a string variable never assigned: reads as the empty string
+    Variable = 16,   // a string variable or array element
+    Fixed = 18,      // fixed-length kinds: never assigned through these operations (error 13)
+    FixedPadded = 19,
+    Temporary = 32,  // a result not yet stored anywhere
+};
+
+// The form of every string variable, array element and value-stack entry. `data` is the
+// offset of the string's bytes in the string space (0 when the length is 0); the block
+// there names this record as its owner, so a move of the block renews `data`.
+struct StringRecord {
+    StringKind kind = StringKind::Unassigned;
+    std::uint32_t length = 0;
+    std::uint32_t data = 0;
+};
+static_assert(sizeof(StringRecord) == 12);
+
+inline constexpr std::uint32_t kStringUnitBytes = 65536;
+inline constexpr std::uint32_t kBlockHeaderBytes = 12;  // owner, frame identity, length
+inline constexpr std::uint32_t kMaxStringUnits = 65535;  // offsets stay 32-bit
+inline constexpr std::uint32_t kMaxStringLength = 2147483647;
+
+// What a new temporary is made of: the bytes of `first` followed by `second`, which may lie
+// in the string space themselves. `consumed` temporaries are released in any case (once
+// their bytes are safe); `replaced` (a variable about to take the result, and it may be the
+// record the result is made in) is released only when the temporary can be made, and is
+// left untouched when making it fails.
+struct TempSource {
+    std::string_view first;
+    std::string_view second = {};
+    StringRecord* consumed[2] = {nullptr, nullptr};
+    StringRecord* replaced = nullptr;
+};
+
+class StringSpace {
+public:
+    // The bytes of a record: valid until the next operation that makes a string.
+    std::string_view bytes(const StringRecord& record) const {
+        if (record.length == 0) return {};
+        return {reinterpret_cast<const char*>(space_.data()) + record.data, record.length};
+    }
+
+    // Makes `out` a temporary holding the source's bytes, with `out` as its owner; the block
+    // is stamped with `frame`. Creates the space (error 7), collects garbage and grows
+    // (error 82) when the free room is short. Returns false when an error was raised and
+    // came back (an error already being processed); nothing was made then.
+    bool make_temp(StringRecord& out, const TempSource& source, std::uint32_t frame) {
+        const std::size_t length = source.first.size() + source.second.size();
+        if (length == 0 || length > kMaxStringLength || space_.size() - used_ < length + kBlockHeaderBytes)
+            return make_temp_slowly(out, source, frame);
+        finish(source);  // nothing moves here: released bytes stay readable
+        append(out, source.first, source.second, frame);
+        return true;
+    }
+
+    // Releases the record's block (its owner becomes 0) and empties the record; the kind stays.
+    void release(StringRecord& record) {
+        if (record.length != 0) {
+            write_u32(record.data - kBlockHeaderBytes, 0);
+            live_ -= kBlockHeaderBytes + record.length;
+        }
+        record.length = 0;
+        record.data = 0;
+    }
+    // Releases a record only if it is a temporary.
+    void release_temp(StringRecord& record) {
+        if (record.kind == StringKind::Temporary) release(record);
+    }
+    // Makes `record` (a copy of the block's previous owner) the owner of its block.
+    void adopt(StringRecord& record) {
+        if (record.length != 0) owners_[read_u32(record.data - kBlockHeaderBytes)] = &record;
+    }
+    // Exchanges the frame identities of two records' blocks.
+    void swap_frames(const StringRecord& a, const StringRecord& b);
+    std::uint32_t frame_of(const StringRecord& record) const {
+        return record.length ? read_u32(record.data - kBlockHeaderBytes + 4) : 0;
+    }
+
+    // Moves the blocks down over every run of free blocks, renews the owners and shrinks the
+    // space when it needs fewer units.
+    void collect_garbage();
+
+    // Empties every owner's record and gives the memory back (program end).
+    void free_all();
+
+    std::uint32_t units() const { return static_cast<std::uint32_t>(space_.size() / kStringUnitBytes); }
+    std::uint32_t used() const { return used_; }
+    // The bytes held by blocks that have an owner, headers included.
+    std::uint32_t live_bytes() const { return live_; }
+    // Every block's owner points back at it, the blocks fill the used size exactly and the
+    // live bytes add up.
+    bool consistent() const;
+
+    // The most units the space may have; making a string that needs more raises error 82.
+    std::uint32_t max_units = kMaxStringUnits;
+
+private:
+    class ReleaseUnlessDone;
+    struct Header {
+        std::uint32_t owner;
+        std::uint32_t frame;
+        std::uint32_t length;
+    };
+
+    std::uint32_t read_u32(std::uint32_t at) const {
+        std::uint32_t v;
+        std::memcpy(&v, space_.data() + at, 4);
+        return v;
+    }
+    void write_u32(std::uint32_t at, std::uint32_t value) { std::memcpy(space_.data() + at, &value, 4); }
+    Header header_at(std::uint32_t at) const {
+        Header h;
+        std::memcpy(&h, space_.data() + at, sizeof h);
+        return h;
+    }
+    // Puts a block at the used end; the room is there.
+    void append(StringRecord& out, std::string_view first, std::string_view second, std::uint32_t frame) {
+        const auto length = static_cast<std::uint32_t>(first.size() + second.size());
+        const std::uint32_t at = used_;
+        owners_.push_back(&out);
+        const Header h{static_cast<std::uint32_t>(owners_.size() - 1), frame, length};
+        std::byte* block = space_.data() + at;
+        std::memcpy(block, &h, sizeof h);
+        if (!first.empty()) std::memcpy(block + kBlockHeaderBytes, first.data(), first.size());
+        if (!second.empty()) std::memcpy(block + kBlockHeaderBytes + first.size(), second.data(), second.size());
+        used_ = at + kBlockHeaderBytes + length;
+        live_ += kBlockHeaderBytes + length;
+        out = StringRecord{StringKind::Temporary, length, at + kBlockHeaderBytes};
+    }
+    // Lets go of what a new temporary consumed or replaced.
+    void finish(const TempSource& source) {
+        for (StringRecord* r : source.consumed)
+            if (r) release_temp(*r);
+        if (source.replaced) release(*source.replaced);
+    }
+    bool make_temp_slowly(StringRecord& out, const TempSource& source, std::uint32_t frame);
+    bool make_room(std::uint32_t length);
+    void compact_into(std::byte* destination);
+    void shrink_to(std::uint64_t units);
+
+    std::vector<std::byte> space_;          // units x 65536 bytes; empty until the first string
+    std::uint32_t used_ = 0;                // blocks lie back to back in [0, used_)
+    std::uint32_t live_ = 0;                // bytes of the blocks that have an owner
+    std::vector<StringRecord*> owners_;     // by the owner number in a block; [0] is "free"
+    std::array<char, 512> scratch_{};       // where bytes wait while the space is rearranged
+};
+
+}  // namespace quarn
