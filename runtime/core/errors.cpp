@@ -8,6 +8,7 @@
 #include "runtime/console/text_screen.h"
 #include "runtime/core/error_record.h"
 #include "runtime/core/runtime.h"
+#include "runtime/core/string_ops.h"
 
 namespace quarn {
 
@@ -22,10 +23,12 @@ void raise_error(int number, std::uint32_t info) {
     e.line = f.line;
     e.module = f.module;
     e.busy = true;
+    release_value_stack();
 
     bool trapped = f.trap != nullptr && !e.trap_running;
     e.trap_running = false;
     if (trapped) {
+        release_args_of_other_frames(f.frame_identity);
         e.trap_level = f.frame_identity;
         e.trap_running = true;
         e.busy = false;

@@ -8,6 +8,7 @@
 #include "runtime/console/files.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/program_data.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -107,6 +108,7 @@ int start_process(platform::Platform& platform, const std::string& executable_pa
         return kFailureExitCode;
     }
     close_all_files_quietly();
+    release_program_data();
     runtime.window.exists = false;
 
     auto& callbacks = runtime.frame.exit_callbacks;

@@ -2,14 +2,11 @@
 #include "runtime/core/runtime.h"
 
 namespace quarn {
-namespace {
-Runtime* current = nullptr;
+namespace detail {
+Runtime* current_runtime = nullptr;
 }
 
-Runtime& rt() { return *current; }
-bool has_runtime() { return current != nullptr; }
-
-RuntimeScope::RuntimeScope(Runtime& runtime) : previous_(current) { current = &runtime; }
-RuntimeScope::~RuntimeScope() { current = previous_; }
+RuntimeScope::RuntimeScope(Runtime& runtime) : previous_(detail::current_runtime) { detail::current_runtime = &runtime; }
+RuntimeScope::~RuntimeScope() { detail::current_runtime = previous_; }
 
 }  // namespace quarn

@@ -30,8 +30,11 @@ struct Runtime {
 };
 
 // The runtime that operations work on. There is one per process; tests make their own.
-Runtime& rt();
-bool has_runtime();
+namespace detail {
+extern Runtime* current_runtime;
+}
+inline Runtime& rt() { return *detail::current_runtime; }
+inline bool has_runtime() { return detail::current_runtime != nullptr; }
 
 // Makes `runtime` the current one for its lifetime (start-up and tests).
 class RuntimeScope {

@@ -100,21 +100,23 @@ TEST_F(StringOps, CompareIsBytewiseUnsignedAndShorterIsSmaller) {
 
 TEST_F(StringOps, TheEightySixthPushIsError16AndReleasingFreesEveryTemporary) {
     let_str_const(v, "kept");
-    for (int i = 0; i < kValueStackSlots; ++i) {
-        if (i % 2) push_strvar(v);
-        else push_strconst("temporary");
-    }
-    EXPECT_EQ(depth(), kValueStackSlots);
-    const std::uint64_t live = space().live_bytes();
     for (auto push : {+[] { push_strconst("one more"); }, +[] { push_empty(); }}) {
+        for (int i = 0; i < kValueStackSlots; ++i) {
+            if (i % 2) push_strvar(v);
+            else push_strconst("temporary");
+        }
+        EXPECT_EQ(depth(), kValueStackSlots);
         EXPECT_EQ(error_of([&] { push(); }), 16);
-        EXPECT_EQ(space().live_bytes(), live);  // nothing was made for the refused push
+        // The error released every temporary and the stack itself.
+        EXPECT_EQ(depth(), 0);
+        EXPECT_EQ(runtime.data.stack.slots, nullptr);
+        EXPECT_EQ(space().live_bytes(), kBlockHeaderBytes + 4u);  // only the variable is left
+        EXPECT_EQ(text(v), "kept");
     }
+    push_strconst("again");
     release_value_stack();
     EXPECT_EQ(depth(), 0);
-    EXPECT_EQ(runtime.data.stack.slots, nullptr);
-    EXPECT_EQ(space().live_bytes(), kBlockHeaderBytes + 4u);  // only the variable is left
-    EXPECT_EQ(text(v), "kept");
+    EXPECT_EQ(space().live_bytes(), kBlockHeaderBytes + 4u);
 }
 
 TEST_F(StringOps, StoringNeverSharesABlockAndKeepsSelfAssignment) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/platform.h"
 
 namespace quarn::platform {
@@ -51,8 +52,10 @@ std::uint32_t system_code(int err) {
     }
 }
 
+// The runtime's CP932 path as the file system's UTF-8 path, with "/" for "\\". The
+// conversion comes first: a double-byte character's second byte may be 0x5C.
 std::string native(const std::string& path) {
-    std::string p = path;
+    std::string p = cp932::to_utf8(path);
     for (char& c : p)
         if (c == '\\') c = '/';
     return p;
@@ -162,11 +165,11 @@ std::uint32_t Platform::file_close(FileHandle handle) {
 }
 
 std::string Platform::full_path(const std::string& path) {
-    std::string p = native(path);
-    if (!p.empty() && p[0] == '/') return p;
+    // Stays in the runtime's CP932; file_open converts it.
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return path;
     char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd)) return p;
-    return std::string(cwd) + "/" + p;
+    if (!::getcwd(cwd, sizeof cwd)) return path;
+    return cp932::from_utf8(cwd) + "/" + path;
 }
 
 PathKind Platform::path_kind(const std::string& path) {
