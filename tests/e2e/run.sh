@@ -1,13 +1,15 @@
 #!/bin/bash
 # Runs every end-to-end case under tests/e2e/<name>/ against the real program:
 #   script.txt        the headless script
+#   program           optional: "demo" runs the runtime's demonstration program instead of the game
 #   args              optional extra options, one line (for example --start "...")
 #   data/             optional files laid over a copy of the repository's data/
 #   expected/         dumps and files the run must produce:
 #                     NAME.txt / NAME.col (compared as text), NAME.png (compared by pixels),
 #                     sound.log (the run's sound log: every run writes out/sound.log),
 #                     exit_code (default 0), stderr.txt (lines that stderr must contain),
-#                     files/PATH (a file the run must leave at PATH in its working folder)
+#                     files/PATH (a file the run must leave at PATH in its working folder;
+#                     the settings store is kept in registry/ there)
 # With UPDATE=1 the dumps of each run are copied into expected/ instead of compared.
 set -u
 quarn=$(readlink -f "$1")
@@ -28,7 +30,9 @@ for case_dir in "$here"/*/; do
     [ -d "$case_dir/data" ] && cp -r "$case_dir/data/." "$work/data/"
     extra=()
     [ -f "$case_dir/args" ] && eval "extra=($(cat "$case_dir/args"))"
-    (cd "$work" && "$quarn" --headless --script "$case_dir/script.txt" --dump-dir out --sound-log out/sound.log "${extra[@]}" \
+    binary=$quarn
+    [ -f "$case_dir/program" ] && [ "$(cat "$case_dir/program")" = demo ] && binary="$(dirname "$quarn")/quarn-demo"
+    (cd "$work" && QUARN_REGISTRY_DIR="$work/registry" "$binary" --headless --script "$case_dir/script.txt" --dump-dir out --sound-log out/sound.log "${extra[@]}" \
         >"$work/stdout" 2>"$work/stderr")
     code=$?
     ok=1

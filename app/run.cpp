@@ -1,0 +1,132 @@
+// The quarn command: picks the backend from the command line and runs a program on it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/run.h"
+#include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/headless/headless_platform.h"
+#include "runtime/console/platform/sdl/sdl_platform.h"
+#include "runtime/core/program.h"
+
+namespace {
+
+constexpr int kUsageExitCode = 2;
+constexpr int kStartFailureExitCode = 1;
+
+// A processor fault: say where the program was, then let the system end the process.
+// Only stderr: a window toolkit cannot be trusted inside a fault handler.
+extern "C" void on_fault(int signal_number) {
+    std::string text = quarn::cp932::to_utf8(quarn::fault_text());
+    ssize_t ignored = write(STDERR_FILENO, text.data(), text.size());
+    (void)ignored;
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void install_fault_handlers() {
+    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        struct sigaction action {};
+        action.sa_handler = on_fault;
+        action.sa_flags = SA_RESETHAND;
+        sigaction(s, &action, nullptr);
+    }
+}
+
+std::string font_path(const quarn::CommandLine& cl) {
+    if (!cl.font.empty()) return cl.font;
+    return QUARN_FONT_FILE;
+}
+
+bool make_directories(const std::string& path) {
+    std::string partial;
+    std::stringstream parts(path);
+    std::string part;
+    if (!path.empty() && path[0] == '/') partial = "/";
+    while (std::getline(parts, part, '/')) {
+        if (part.empty()) continue;
+        partial += part + "/";
+        if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+    std::ifstream in(cl.script, std::ios::binary);
+    if (!in) {
+        std::cerr << "quarn: cannot read the script " << cl.script << ": " << std::strerror(errno) << "\n";
+        return kUsageExitCode;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto script = quarn::platform::parse_script(text.str(), error);
+    if (!script) {
+        std::cerr << "quarn: " << cl.script << ": " << error << "\n";
+        return kUsageExitCode;
+    }
+    if (!make_directories(cl.dump_dir)) {
+        std::cerr << "quarn: cannot make the dump folder " << cl.dump_dir << ": " << std::strerror(errno) << "\n";
+        return kUsageExitCode;
+    }
+    // The sound log of this run starts empty; the backend appends each command to it.
+    if (!cl.sound_log.empty() && !std::ofstream(cl.sound_log, std::ios::binary | std::ios::trunc)) {
+        std::cerr << "quarn: cannot write the sound log " << cl.sound_log << ": " << std::strerror(errno) << "\n";
+        return kUsageExitCode;
+    }
+    quarn::platform::HeadlessOptions options;
+    options.script = std::move(*script);
+    options.dump_dir = cl.dump_dir;
+    if (!cl.start.empty()) options.start = *quarn::platform::parse_start_time(cl.start);
+    options.sound_log = cl.sound_log;
+    options.font_path = font_path(cl);
+    std::unique_ptr<quarn::platform::Platform> platform;
+    try {
+        platform = quarn::platform::make_headless_platform(std::move(options));
+    } catch (const std::exception& e) {
+        std::cerr << "quarn: " << e.what() << "\n";
+        return kStartFailureExitCode;
+    }
+    int code = quarn::start_process(*platform, argv0, program);
+    return code;
+}
+
+int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+    quarn::platform::SdlOptions options;
+    options.font_path = font_path(cl);
+    options.scale = cl.scale;
+    std::unique_ptr<quarn::platform::Platform> platform;
+    try {
+        platform = quarn::platform::make_sdl_platform(options);
+    } catch (const std::exception& e) {
+        std::cerr << "quarn: " << e.what() << "\n";
+        return kStartFailureExitCode;
+    }
+    int code = quarn::start_process(*platform, argv0, program);
+    return code;
+}
+
+}  // namespace
+
+int quarn::run_command(int argc, char** argv, quarn::Label program) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cl = quarn::parse_command_line(args, error);
+    if (!cl) {
+        std::cerr << "quarn: " << error << "\n" << quarn::usage_text();
+        return kUsageExitCode;
+    }
+    if (cl->help) {
+        std::cout << quarn::usage_text();
+        return 0;
+    }
+    install_fault_handlers();
+    std::string argv0 = argc > 0 ? argv[0] : "quarn";
+    return cl->headless ? run_headless(*cl, argv0, program) : run_window(*cl, argv0, program);
+}
