@@ -1,14 +1,9 @@
-// A short program of numbered steps that stands in for the game until the game exists:
-// two sounds at once, text in colours, Japanese and ASCII, then a wait for a key, and the
-// stage-clear sound as it ends.
+// The game program's entry: start-up in its fixed order, then the main menu; and the error
+// trap that shows any runtime error and ends the program.
 #include "game/program.h"
 
 #include "game/globals.h"
-#include "game/play/sound_cues.h"
-#include "runtime/console/platform/common/cp932.h"
-#include "runtime/console/sound.h"
-#include "runtime/console/text_screen.h"
-#include "runtime/core/frame.h"
+#include "game/routines.h"
 
 namespace quarn::game {
 namespace {
@@ -20,33 +15,29 @@ const ModuleRecord kModule{"QUARN"};
 void program() {
     set_main_module(&kModule);
     set_module(&kModule);
-    step(); sound_open(&sound_object);
-    step(); play_cue(12);
-    step(); play_cue(30);
-    step(); cls();
-    step(); color(6);
-    step(); locate(30, 2);
-    step(); print_str(SJ("ヨミトネ  QUARN"), Sep::End);
-    step(); color(7);
-    step(); locate(10, 5);
-    step(); print_str(SJ("数字を落として、となりと足して１０にしよう。"), Sep::End);
-    step(); locate(10, 6);
-    step(); print_str("Drop the digits; make ten with their neighbours.", Sep::End);
-    step(); locate(10, 8);
-    for (int c = 0; c < 16; ++c) {
-        step(); color(c);
-        step(); print_str(std::string(1, "0123456789ABCDEF"[c]), Sep::Semicolon);
-    }
+    step(); sound_open(sound_object);
+    step(); on_error_goto(error_screen);
+    init_globals();
+    step(); randomize(val(right(time_text(), 2)));
+    step(); scale_x = (window_metric(2.0f) + 1) / 800;
+    step(); scale_y = (window_metric(3.0f) + 1) / 528;
+    step(); call_sub(opening_title);
+    step(); call_sub(calibrate_speed);
+    step(); call_sub(load_save_data);
+    step(); main_menu();
+}
+
+void error_screen() {
     step(); color(2);
-    step(); locate(10, 10);
-    step(); print_str(SJ("■□★☆○●◎①②③×─│┌┐└┘"), Sep::End);
-    step(); color(5, std::nullopt, std::nullopt, 5);
-    step(); locate(10, 12);
-    step(); print_str(SJ(" 反転表示 reverse "), Sep::End);
-    step(); color(7, std::nullopt, std::nullopt, 4);
-    step(); locate(0, 20);
-    step(); wait_any_key(SJ("何かキーを押すと終わります。"));
-    step(); play_cue(7);
+    step(); locate(50, 15);
+    step(); print(SJ("エラーが発生しました。"), spc(20));
+    step(); locate(50, 16);
+    step(); print(SJ("・エラー発生行："), static_cast<float>(error_line()), spc(20));
+    step(); locate(50, 17);
+    step(); print(SJ("・エラー番号　："), static_cast<float>(error_number()), spc(20));
+    step(); color(7);
+    step(); locate(50, 18);
+    step(); input(SJ("enterで終了します"), choice);
     step(); end_program(0);
 }
 

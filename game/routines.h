@@ -1,0 +1,72 @@
+// The game's routines, entered by call_sub (or called directly where they take arguments),
+// grouped by the file that holds them.
+#pragma once
+
+#include "runtime/statements.h"
+
+namespace quarn::game {
+
+// game/program.cpp: the entry and the error trap.
+void program();            // the first step: start-up, then the main menu
+void error_screen();       // the trap: error line and number at column 50, Enter ends
+
+// flow/startup.cpp
+void calibrate_speed();    // "Adjusting･･･", eleven timed busy loops, their median
+
+// flow/title_menu.cpp
+void opening_title();
+void main_menu();          // never returns; choice 9 ends the program
+void stage_choice();
+
+// flow/options.cpp
+void options_screen();
+
+// flow/save_data.cpp
+void load_save_data();
+void save_data();
+
+// flow/ranking.cpp
+void top_ten_entry();
+void ranking_screen();
+
+// play/stage_file.cpp
+Str stage_file_name(float stage_number);  // "data\s007.oto"
+void load_stage();                        // result word in `choice`
+
+// play/playfield.cpp
+void draw_stage_screen();
+void draw_field_from_layout();
+void draw_cell(float column, float row, std::string_view text);  // both views, current colour
+float read_cell(float column, float row);                        // the small view's byte
+float next_value();                                              // the next-value draw
+void next_piece();
+void settle_field();
+void reload_fall_countdown();
+// Scaled drawing on the 800 x 528 design grid.
+void gbox(float x1, float y1, float x2, float y2, float colour);
+void gfill(float x1, float y1, float x2, float y2, float colour);
+void gline(float x1, float y1, float x2, float y2, float colour);
+
+// play/actions.cpp
+void tick_loop();
+void show_bullets();
+
+// play/clearing.cpp
+void match_vertical();
+void match_horizontal();
+void g_pickup(float probe_col, float probe_row, float probe_code);
+void g_wipe();
+
+// play/scoring.cpp
+void play_game();
+void start_stage();
+void add_score();
+void stage_clear_check();
+void pause_game();
+void game_over();
+void all_clear();
+
+// play/endurance.cpp
+void endurance_tick();
+
+}  // namespace quarn::game
