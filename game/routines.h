@@ -57,9 +57,11 @@ void match_horizontal();
 void g_pickup(float probe_col, float probe_row, float probe_code);
 void g_wipe();
 
+// play/stage_start.cpp
+void start_stage();
+
 // play/scoring.cpp
 void play_game();
-void start_stage();
 void add_score();
 void stage_clear_check();
 void pause_game();

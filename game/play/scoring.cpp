@@ -13,19 +13,6 @@ void play_game() {
 }
 
 // Placeholder so the program links while this part is being written.
-void start_stage() {
-    step(); call_sub(draw_stage_screen);
-    step(); call_sub(load_stage);
-    if (choice != "OK") {
-        step(); play_ended = 1;
-        return;
-    }
-    step(); call_sub(draw_field_from_layout);
-    step(); call_sub(settle_field);
-    step(); call_sub(next_piece);
-}
-
-// Placeholder so the program links while this part is being written.
 void add_score() { step(); score = score + gain; }
 // Placeholder so the program links while this part is being written.
 void stage_clear_check() { step(); }
