@@ -23,7 +23,7 @@ float speed_from_median(float median_ms) {
 void calibrate_speed() {
     step(); color(7);
     step(); locate(26, 12);
-    step(); put("   ", SJ("Adjusting･･･"), "          ");
+    step(); print("   ", SJ("Adjusting･･･"), "          ");
     for (int i = 1; i <= 11; ++i) {
         step(); float start_ms = time_ms_now();
         // The counter also advances in the body, so the loop runs 500,000 times.

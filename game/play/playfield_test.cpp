@@ -1,10 +1,14 @@
 // The playfield: both views of a cell, the settling pass with its marks, conversions,
 // sounds and waits, the next piece, and the fall countdown.
+#include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/globals.h"
 #include "game/routines.h"
+#include "runtime/console/platform/common/palette.h"
 #include "runtime/console/sound.h"
 #include "tests/support/runtime_fixture.h"
 
@@ -39,6 +43,44 @@ protected:
         return n;
     }
 };
+
+TEST_F(PlayfieldTest, StageScreenDotsDrawXThenYThenColourUnscaled) {
+    scale_x = 640.0f / 800;
+    scale_y = 384.0f / 528;
+    stage = 0;
+    const std::uint32_t seed = runtime.random_seed;
+    draw_stage_screen();
+    EXPECT_EQ(runtime.random_seed, seed) << "stage 0 draws no dots";
+
+    stage = 2;
+    draw_stage_screen();
+    // Replay the generator: the last dot drawn at a pixel is the one that shows.
+    const std::uint32_t after = runtime.random_seed;
+    runtime.random_seed = seed;
+    std::map<std::pair<int, int>, int> dots;
+    auto draw = [&](int count, float x_range, float x_from, float y_range, float y_from) {
+        for (int n = 0; n < count; ++n) {
+            const int x = static_cast<int>(std::floor(rnd(1) * x_range + x_from));
+            const int y = static_cast<int>(std::floor(rnd(1) * y_range + y_from));
+            dots[{x, y}] = static_cast<int>(std::floor(rnd(1) * 16));
+        }
+    };
+    draw(40, 134, 79, 303, 153);
+    draw(80, 260, 378, 305, 156);
+    EXPECT_EQ(runtime.random_seed, after);
+    const auto& image = runtime.window.image;
+    int seen = 0;
+    for (const auto& [at, colour] : dots) {
+        if (at.second >= image.height_px()) continue;  // below the window: not drawn
+        ++seen;
+        EXPECT_EQ(image.bitmap[static_cast<size_t>(at.second * image.width_px() + at.first)],
+                  palette::kBackground[colour])
+            << at.first << "," << at.second;
+    }
+    EXPECT_GT(seen, 20);
+    EXPECT_EQ(row_text(2, 7, 9), "stage: 2 ");
+    EXPECT_EQ(row_text(3, 7, 9), "score: 0 ");
+}
 
 TEST_F(PlayfieldTest, DrawCellShowsBothViews) {
     const struct {

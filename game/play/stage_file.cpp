@@ -6,9 +6,12 @@
 namespace quarn::game {
 
 Str stage_file_name(float stage_number) {
-    // The number text starts with its sign position; the name uses the digits alone.
+    // The number text starts with its sign position, a blank for a number that is not
+    // negative; the name uses the digits alone. A minus sign stays, so that a negative
+    // stage (a typed stage limit can make one) names no file instead of another stage's.
     Str digits;
-    step(); digits = mid(str(stage_number), 2);
+    step(); digits = str(stage_number);
+    if (left(digits, 1) == " ") { step(); digits = mid(digits, 2); }
     if (len(digits) == 1) { step(); digits = "00" + digits; }
     if (len(digits) == 2) { step(); digits = "0" + digits; }
     return Str("data\\s" + digits + ".oto");

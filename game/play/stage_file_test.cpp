@@ -64,7 +64,7 @@ TEST_F(StageFileTest, NameHasThreeDigitsWithoutTheSignPosition) {
         float stage;
         const char* name;
     } cases[] = {{7, "data\\s007.oto"}, {42, "data\\s042.oto"}, {123, "data\\s123.oto"},
-                 {0, "data\\s000.oto"}, {1000, "data\\s1000.oto"}};
+                 {0, "data\\s000.oto"}, {1000, "data\\s1000.oto"}, {-3, "data\\s0-3.oto"}};
     for (const auto& c : cases) EXPECT_EQ(std::string_view(stage_file_name(c.stage)), c.name) << c.stage;
 }
 
