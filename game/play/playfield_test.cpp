@@ -171,6 +171,7 @@ TEST_F(PlayfieldTest, FallingSoundOnceInSixtyTwoSteps) {
 
 TEST_F(PlayfieldTest, NextPieceTakesTheQueueAndShowsTheNext) {
     digit_range = 10;
+    bullets = 10;  // enough that taking one does not end the play
     piece_queue(0) = 3;
     piece_queue(1) = 8;
     prev_col = 14;
