@@ -1,13 +1,149 @@
-// The save-data file data\QUARN.otk.
+// The save-data file data\QUARN.otk: seven comma-separated records, 78 items, read once at
+// start-up and written whole after everything worth keeping.
+#include <array>
+#include <string>
+
 #include "game/globals.h"
 #include "game/routines.h"
+#include "runtime/console/files.h"
+#include "runtime/core/runtime.h"
 
 namespace quarn::game {
+namespace {
 
-// Placeholder so the program links while this part is being written.
-void load_save_data() { step(); }
+constexpr std::string_view kFileName = "data\\QUARN.otk";
+constexpr std::string_view kHeader = "QUARN-data";
 
-// Placeholder so the program links while this part is being written.
-void save_data() { step(); }
+// The table positions in the order their items stand in a record: scores alternate from
+// both ends, names run from the last position to the first with the middle kept.
+constexpr std::array<int, 10> kScoreOrder{1, 9, 2, 8, 3, 7, 4, 6, 5, 10};
+constexpr std::array<int, 10> kNameOrder{10, 2, 8, 4, 5, 6, 7, 3, 9, 1};
+
+// Every stored value, as read from the file before any of it is applied.
+struct SaveImage {
+    float fall_speed_factor = 0, resume_score = 0, resume_stage = 0, stage_limit = 0;
+    float resume_bullets = 0, resume_digit_range = 0;
+    std::array<float, 11> puzzle_scores{}, endurance_scores{}, puzzle_stages{};
+    std::array<std::string, 11> puzzle_names, endurance_names, puzzle_stamps, endurance_stamps;
+};
+
+// Runs `read`, a run of item reads from file 1. A file that ends early or has an empty item
+// where a number belongs makes it fail: such a file is then treated like one with a foreign
+// header instead of sending every start of the game into the error trap. The runtime raises
+// its errors by jumping to the trap, so a trap of our own stands in while the items are
+// read; any other error still goes on to the game's trap.
+template <typename F>
+bool read_guarded(F read) {
+    Runtime& r = rt();
+    const Label game_trap = r.frame.trap;
+    r.frame.trap = [] {};
+    int failure = 0;
+    std::uint32_t failure_info = 0;
+    try {
+        input_file_begin(1);
+        read();
+    } catch (const TrapJump&) {
+        failure = r.errors.number;
+        failure_info = r.errors.info;
+        r.errors = ErrorState{};
+    }
+    r.frame.trap = game_trap;
+    if (failure == 0) return true;
+    constexpr int kInputPastEnd = 54;
+    constexpr int kEmptyNumber = 58;
+    if (failure == kInputPastEnd || failure == kEmptyNumber) return false;
+    raise_error(failure, failure_info);
+    return false;
+}
+
+// Items 2-78, into `image` only: nothing is applied unless the whole file reads.
+void read_items(SaveImage& image) {
+    read_file_item(false);  // reserved
+    image.fall_speed_factor = read_file_number();
+    image.resume_score = read_file_number();
+    image.resume_stage = read_file_number();
+    image.stage_limit = read_file_number();
+    image.resume_bullets = read_file_number();
+    image.resume_digit_range = read_file_number();
+    for (int p : kScoreOrder) image.puzzle_scores[p] = read_file_number();
+    for (int p : kScoreOrder) image.endurance_scores[p] = read_file_number();
+    for (int p : kNameOrder) image.puzzle_names[p] = read_file_item(false);
+    for (int p : kNameOrder) image.endurance_names[p] = read_file_item(false);
+    for (int p = 1; p <= 10; ++p) image.puzzle_stamps[p] = read_file_item(false);
+    for (int p = 1; p <= 10; ++p) image.endurance_stamps[p] = read_file_item(false);
+    for (int p = 1; p <= 10; ++p) image.puzzle_stages[p] = read_file_number();
+}
+
+void apply(const SaveImage& image) {
+    step(); fall_speed_factor = image.fall_speed_factor;
+    step(); resume_score = image.resume_score;
+    step(); resume_stage = image.resume_stage;
+    step(); stage_limit = image.stage_limit;
+    step(); resume_bullets = image.resume_bullets;
+    step(); resume_digit_range = image.resume_digit_range;
+    for (int p = 1; p <= 10; ++p) {
+        step(); puzzle_scores(p) = image.puzzle_scores[p]; endurance_scores(p) = image.endurance_scores[p];
+        step(); puzzle_names(p) = image.puzzle_names[p]; endurance_names(p) = image.endurance_names[p];
+        step(); puzzle_stamps(p) = image.puzzle_stamps[p]; endurance_stamps(p) = image.endurance_stamps[p];
+        step(); puzzle_stages(p) = image.puzzle_stages[p];
+    }
+}
+
+}  // namespace
+
+void load_save_data() {
+    step(); locate(7, 12);
+    step(); print(spc(3), SJ("Loading･･･"), spc(10));
+    step();
+    if (!file_exists(Str(kFileName))) return;
+    step(); open_input(kFileName, 1);
+    // An empty file has no header item: it counts as a foreign file too.
+    std::string header;
+    step();
+    read_guarded([&] { header = read_file_item(false); });
+    step(); choice = header;
+    if (choice != kHeader) {
+        step(); close_file(1);
+        return;
+    }
+    SaveImage image;
+    step();
+    const bool complete = read_guarded([&] { read_items(image); });
+    step(); close_file(1);
+    if (complete) apply(image);
+}
+
+void save_data() {
+    step(); color(2);
+    step(); locate(10, 22);
+    step(); print(SJ("Saveing･･･"));
+    step(); choice = kHeader;
+    // Mode 11 writes beside the old file and puts the new one in its place only when it is
+    // closed whole, so a save that fails half-way leaves the last good file.
+    step(); open_output(kFileName, 1);
+    step(); write_file(1, choice, "0000000", fall_speed_factor, resume_score, resume_stage, stage_limit,
+                       resume_bullets, resume_digit_range, puzzle_scores(1), puzzle_scores(9), puzzle_scores(2),
+                       puzzle_scores(8), puzzle_scores(3), puzzle_scores(7), puzzle_scores(4), puzzle_scores(6),
+                       puzzle_scores(5), puzzle_scores(10));
+    step(); write_file(1, endurance_scores(1), endurance_scores(9), endurance_scores(2), endurance_scores(8),
+                       endurance_scores(3), endurance_scores(7), endurance_scores(4), endurance_scores(6),
+                       endurance_scores(5), endurance_scores(10));
+    step(); write_file(1, puzzle_names(10), puzzle_names(2), puzzle_names(8), puzzle_names(4), puzzle_names(5),
+                       puzzle_names(6), puzzle_names(7), puzzle_names(3), puzzle_names(9), puzzle_names(1));
+    step(); write_file(1, endurance_names(10), endurance_names(2), endurance_names(8), endurance_names(4),
+                       endurance_names(5), endurance_names(6), endurance_names(7), endurance_names(3),
+                       endurance_names(9), endurance_names(1));
+    step(); write_file(1, puzzle_stamps(1), puzzle_stamps(2), puzzle_stamps(3), puzzle_stamps(4), puzzle_stamps(5),
+                       puzzle_stamps(6), puzzle_stamps(7), puzzle_stamps(8), puzzle_stamps(9), puzzle_stamps(10));
+    step(); write_file(1, endurance_stamps(1), endurance_stamps(2), endurance_stamps(3), endurance_stamps(4),
+                       endurance_stamps(5), endurance_stamps(6), endurance_stamps(7), endurance_stamps(8),
+                       endurance_stamps(9), endurance_stamps(10));
+    step(); write_file(1, puzzle_stages(1), puzzle_stages(2), puzzle_stages(3), puzzle_stages(4), puzzle_stages(5),
+                       puzzle_stages(6), puzzle_stages(7), puzzle_stages(8), puzzle_stages(9), puzzle_stages(10));
+    step(); close_file(1);
+    step(); color(7);
+    step(); locate(10, 22);
+    step(); print(spc(20));
+}
 
 }  // namespace quarn::game

@@ -1,10 +1,92 @@
 // Endurance mode's work for each new piece: dots, speed-ups and row drops.
+#include "game/play/endurance.h"
+
+#include <cmath>
+
 #include "game/globals.h"
+#include "game/play/sound_cues.h"
 #include "game/routines.h"
 
 namespace quarn::game {
+namespace {
 
-// Placeholder so the program links while this part is being written.
-void endurance_tick() { step(); }
+constexpr float kDropRow = 7;  // the row below the field's top row
+
+// INT(RND * span + base): every call draws the next random number.
+float draw(float span, float base) { return std::floor(rnd(1) * span + base); }
+
+bool g_on_field() {
+    for (float row = field_top; row <= field_bottom; ++row) {
+        for (float column = field_left; column <= field_right; ++column) {
+            step();
+            if (read_cell(column, row) == 'G') return true;
+        }
+    }
+    return false;
+}
+
+void row_drop() {
+    step(); play_cue(10);
+    step(); color(7);
+    for (float column = field_left; column <= field_right; ++column) {
+        step(); cell_digit(column, kDropRow) = 1;
+        step(); draw_cell(column, kDropRow, ">");
+        step(); wait_ticks(4);
+    }
+    for (float column = field_left; column <= field_right; ++column) {
+        step(); cell_digit(column, kDropRow) = 1;
+        step(); color(draw(5, 2));
+        step(); draw_cell(column, kDropRow, chr(48 + draw(9, 1)));
+    }
+    const float blocks = draw(2, 0);
+    for (float n = 1; n <= blocks; ++n) {
+        step(); const float column = 20 - draw(12, 0);
+        step(); const float row = 6 + draw(7, 4);
+        step(); color(4);
+        step(); draw_cell(column, row, "#");
+    }
+    step(); const float g_chance = draw(3, 0);
+    step(); const bool g_present = g_on_field();
+    step(); g_state = g_present ? 1 : 0;
+    if (g_chance == 1 && !g_present) {
+        step(); g_state = 1;
+        step(); const float column = 20 - draw(12, 0);
+        step(); const float row = 6 + draw(5, 9);
+        step(); play_cue(19);
+        for (int t = 1; t <= 10; ++t) {
+            step(); color(t % 2 == 1 ? 0 : 6);
+            step(); draw_cell(column, row, "G");
+            step(); wait_ticks(10);
+        }
+    }
+    step(); g_state = 3;
+    step(); play_cue(9);
+    step(); call_sub(settle_field);
+}
+
+}  // namespace
+
+float endurance_speed_up(float delay) {
+    delay -= 0.5f;
+    return delay < 4 ? 10 : delay;
+}
+
+void endurance_tick() {
+    step();
+    if (game_mode == 0) return;
+    // The dots are points on the unscaled pixel grid; x, y, then the colour are drawn.
+    step(); { const float x = draw(136, 77); const float y = draw(326, 130); pset(x, y, draw(16, 0)); }
+    step(); { const float x = draw(260, 378); const float y = draw(328, 133); pset(x, y, draw(16, 0)); }
+    step(); endurance_piece_count += 1;
+    step();
+    if (endurance_delay > 10 && piece_dir == 1) endurance_delay = 10;
+    step();
+    if (endurance_piece_count > 12) {
+        step(); endurance_piece_count = 0;
+        step(); endurance_delay = endurance_speed_up(endurance_delay);
+        step(); const float drops = draw(3, 1);
+        for (float n = 1; n <= drops; ++n) row_drop();
+    }
+}
 
 }  // namespace quarn::game

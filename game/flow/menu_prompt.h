@@ -1,0 +1,18 @@
+// The blinking prompt of the menus.
+#pragma once
+
+#include <string_view>
+
+namespace quarn::game {
+
+// When the time text has moved on since the last blink, prints ">>実行したい項目の数字を入力
+// してください" at (10, row) in colour 3 or 4 (a random draw) and remembers the time text.
+void blink_menu_prompt(float row);
+
+// Waits for one key into `choice` (1 tick between polls), blinking the prompt meanwhile.
+void wait_menu_key(float prompt_row);
+
+// The credit line under the opening title.
+std::string_view opening_credit();
+
+}  // namespace quarn::game

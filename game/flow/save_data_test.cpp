@@ -1,0 +1,176 @@
+// The save-data file: the exact bytes of a save, the position orders of its records, the
+// round trip, and files the load must refuse without touching the game's state.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/globals.h"
+#include "game/routines.h"
+#include "tests/support/runtime_fixture.h"
+
+namespace quarn::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+void no_trap() {}
+
+class SaveDataTest : public testing::RuntimeTest {
+protected:
+    SaveDataTest() {
+        init_globals();
+        dir = fs::temp_directory_path() / ("quarn-save-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+        old_dir = fs::current_path();
+        fs::current_path(dir);
+    }
+    ~SaveDataTest() override {
+        fs::current_path(old_dir);
+        fs::remove_all(dir);
+    }
+
+    static std::string file_bytes() {
+        std::ifstream in("data/QUARN.otk", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void make_file(const std::string& bytes) { std::ofstream("data/QUARN.otk", std::ios::binary) << bytes; }
+
+    // The top tens filled with distinct values: score 110 - 10p, name and stamp naming p.
+    static void fill_tables() {
+        for (int p = 1; p <= 10; ++p) {
+            puzzle_scores(p) = static_cast<float>(110 - 10 * p);
+            endurance_scores(p) = static_cast<float>(1100 - 100 * p);
+            puzzle_stages(p) = static_cast<float>(20 + p);
+            puzzle_names(p) = "P" + std::to_string(p);
+            endurance_names(p) = "E" + std::to_string(p);
+            puzzle_stamps(p) = "11/01/0" + std::to_string(p % 10) + " 12:00:00";
+            endurance_stamps(p) = "11/02/0" + std::to_string(p % 10) + " 13:00:00";
+        }
+    }
+
+    // Back to the start values of everything the file stores (the arrays are dimensioned
+    // once per runtime, so init_globals cannot run twice).
+    static void reset_stored_values() {
+        fall_speed_factor = 1;
+        stage_limit = 50;
+        resume_score = resume_stage = resume_bullets = resume_digit_range = 0;
+        for (int p = 1; p <= 10; ++p) {
+            puzzle_scores(p) = endurance_scores(p) = puzzle_stages(p) = 0;
+            puzzle_names(p) = "";
+            endurance_names(p) = "";
+            puzzle_stamps(p) = "";
+            endurance_stamps(p) = "";
+        }
+    }
+
+    fs::path dir, old_dir;
+};
+
+TEST_F(SaveDataTest, FirstSaveWithStartValues) {
+    save_data();
+    const std::string zeros = "0,0,0,0,0,0,0,0,0,0\r\n";
+    const std::string empties = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    EXPECT_EQ(file_bytes(), "\"QUARN-data\",\"0000000\",1,0,0,50,0,0," + zeros + zeros + empties + empties + empties +
+                                empties + zeros + "\x1A");
+}
+
+TEST_F(SaveDataTest, RecordsKeepTheirPositionOrdersAndReadBack) {
+    fill_tables();
+    fall_speed_factor = 0.2f;
+    stage_limit = 30;
+    resume_score = 1234;
+    resume_stage = 7;
+    resume_bullets = 41;
+    resume_digit_range = 9;
+    save_data();
+    const std::string first = file_bytes();
+    std::istringstream lines(first);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "\"QUARN-data\",\"0000000\",.2,1234,7,30,41,9,100,20,90,30,80,40,70,50,60,10\r");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "1000,200,900,300,800,400,700,500,600,100\r");
+    std::getline(lines, line);
+    EXPECT_EQ(line, "\"P10\",\"P2\",\"P8\",\"P4\",\"P5\",\"P6\",\"P7\",\"P3\",\"P9\",\"P1\"\r");
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 12), "\"E10\",\"E2\",\"");
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(0, 20), "\"11/01/01 12:00:00\",");
+    std::getline(lines, line);
+    std::getline(lines, line);
+    EXPECT_EQ(line, "21,22,23,24,25,26,27,28,29,30\r");
+
+    save_data();
+    EXPECT_EQ(file_bytes(), first) << "a second save must give the same bytes";
+
+    reset_stored_values();
+    load_save_data();
+    EXPECT_EQ(fall_speed_factor, 0.2f);
+    EXPECT_EQ(stage_limit, 30);
+    EXPECT_EQ(resume_score, 1234);
+    EXPECT_EQ(resume_stage, 7);
+    EXPECT_EQ(resume_bullets, 41);
+    EXPECT_EQ(resume_digit_range, 9);
+    for (int p = 1; p <= 10; ++p) {
+        EXPECT_EQ(puzzle_scores(p), 110 - 10 * p) << p;
+        EXPECT_EQ(endurance_scores(p), 1100 - 100 * p) << p;
+        EXPECT_EQ(puzzle_stages(p), 20 + p) << p;
+        EXPECT_EQ(puzzle_names(p).bytes(), "P" + std::to_string(p));
+        EXPECT_EQ(endurance_names(p).bytes(), "E" + std::to_string(p));
+        EXPECT_EQ(puzzle_stamps(p).bytes(), "11/01/0" + std::to_string(p % 10) + " 12:00:00");
+        EXPECT_EQ(endurance_stamps(p).bytes(), "11/02/0" + std::to_string(p % 10) + " 13:00:00");
+    }
+    save_data();
+    EXPECT_EQ(file_bytes(), first) << "what was read must be written back unchanged";
+}
+
+// Each of these files must leave every stored value at its start value, without an error,
+// and the next save must replace it.
+TEST_F(SaveDataTest, RefusedFilesLeaveTheStartValues) {
+    fill_tables();
+    fall_speed_factor = 3;
+    save_data();
+    const std::string good = file_bytes();
+    const size_t cut_in_record3 = good.find("\"P10\"") + 3;
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"header in other letter case", "\"quarn-data\"" + good.substr(12)},
+        {"foreign header", "\"OTHER\",1,2,3\r\n\x1A"},
+        {"empty file", ""},
+        {"header only", "\"QUARN-data\"\r\n\x1A"},
+        {"cut inside the names", good.substr(0, cut_in_record3)},
+        {"last record short", good.substr(0, good.size() - 6) + "\r\n\x1A"},
+        {"empty number", "\"QUARN-data\",\"0000000\",2,,0,50" + good.substr(good.find(",0,0,100"))},
+    };
+    for (const auto& c : cases) {
+        reset_stored_values();
+        runtime.frame.trap = no_trap;
+        make_file(c.bytes);
+        load_save_data();
+        EXPECT_EQ(runtime.frame.trap, &no_trap) << c.what << ": the game's trap must be back";
+        EXPECT_EQ(runtime.errors.number, 0) << c.what;
+        EXPECT_FALSE(runtime.errors.trap_running) << c.what;
+        EXPECT_EQ(fall_speed_factor, 1) << c.what;
+        EXPECT_EQ(stage_limit, 50) << c.what;
+        for (int p = 1; p <= 10; ++p) {
+            EXPECT_EQ(puzzle_scores(p), 0) << c.what << " position " << p;
+            EXPECT_EQ(puzzle_names(p).bytes(), "") << c.what << " position " << p;
+            EXPECT_EQ(puzzle_stages(p), 0) << c.what << " position " << p;
+        }
+        // The file is closed again: the next save replaces it.
+        save_data();
+        EXPECT_EQ(file_bytes().substr(0, 27), "\"QUARN-data\",\"0000000\",1,0,") << c.what;
+        runtime.frame.trap = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace quarn::game
