@@ -93,11 +93,21 @@ TEST_F(ActionsTest, ARisingPieceHitsWhatIsAboveIt) {
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.front(), c.first_cue);
         if (c.above == '#') EXPECT_EQ(cell(14, 11), ' ');
-        if (c.above == '*') EXPECT_TRUE(cell(14, 11) >= '1' && cell(14, 11) <= '9') << cell(14, 11);
         if (c.above == '$') EXPECT_EQ(cell(14, 11), '$');
-        EXPECT_EQ(cell_digit(14, 11), 0);  // a star turned digit must not hold the stage up
+        if (c.above == '*') {
+            // The star became a digit, which then fell with the next settling pass; it has
+            // no mark, so it does not hold the stage up.
+            int digits = 0;
+            for (int row = 11; row <= 20; ++row) {
+                if (cell(14, row) >= '1' && cell(14, row) <= '9') {
+                    ++digits;
+                    EXPECT_EQ(cell_digit(14, row), 0);
+                }
+            }
+            EXPECT_EQ(digits, 1);
+        }
         // Clean the column for the next case.
-        for (int row = 6; row <= 19; ++row) column(14, static_cast<float>(row), " ");
+        for (int row = 6; row <= 20; ++row) column(14, static_cast<float>(row), " ");
         piece_dir = 1;
         fall_delay = 8;
     }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +17,29 @@
 #include "tests/support/fake_platform.h"
 
 namespace quarn::game::testing {
+
+// A folder of its own with an empty data/ beside it, where the save goes.
+class DataFolder {
+public:
+    DataFolder() {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quarn-play-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "data");
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+    }
+    ~DataFolder() {
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+private:
+    std::filesystem::path dir_, old_;
+};
 
 // Keys that reach the event queue only once the clock has passed their time, as a player's
 // keys arrive while the game waits.
@@ -104,6 +130,7 @@ protected:
         piece_text = right(str(value), 1);
     }
 
+    DataFolder folder;
     TimedKeysPlatform platform;
     Runtime runtime;
     RuntimeScope scope;

@@ -171,6 +171,7 @@ TEST_F(PlayfieldTest, FallingSoundOnceInSixtyTwoSteps) {
 
 TEST_F(PlayfieldTest, NextPieceTakesTheQueueAndShowsTheNext) {
     digit_range = 10;
+    bullets = 30;  // the piece costs a bullet; none left would end the play
     piece_queue(0) = 3;
     piece_queue(1) = 8;
     prev_col = 14;
