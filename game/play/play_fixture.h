@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -55,14 +56,13 @@ public:
     }
     std::optional<platform::Event> wait_event(std::int64_t timeout_us) override {
         release();
-        if (events.empty() && timeout_us >= 0) {
-            // A key due before the timeout ends the wait at its own time.
-            for (auto& [at, e] : timed) {
-                if (at <= now_us + static_cast<std::uint64_t>(timeout_us)) {
-                    now_us = std::max(now_us, at);
-                    release();
-                    break;
-                }
+        if (events.empty() && !timed.empty()) {
+            // The next key, if it comes before the timeout, ends the wait at its own time.
+            std::uint64_t next = timed.front().first;
+            for (auto& entry : timed) next = std::min(next, entry.first);
+            if (timeout_us < 0 || next <= now_us + static_cast<std::uint64_t>(timeout_us)) {
+                now_us = std::max(now_us, next);
+                release();
             }
         }
         return FakePlatform::wait_event(timeout_us);

@@ -139,5 +139,16 @@ TEST_F(ScoringTest, TheRetryQuestionBlinksItsGameOverAboutOnceASecond) {
     EXPECT_EQ(runtime.window.image.cells[12].colour[10], 6);
 }
 
+TEST_F(ScoringTest, ANewPlayDoesNotInheritAFastDrop) {
+    // The last play ended while its piece was dropping fast; the new play's stage is missing,
+    // which ends it right after its start with the message and Enter.
+    fast_drop = 1;
+    stage_limit = 50;
+    platform.key_at(ms(100), 13);
+    play_game();
+    EXPECT_EQ(fast_drop, 0);
+    EXPECT_EQ(play_ended, 1);
+}
+
 }  // namespace
 }  // namespace quarn::game
