@@ -11,6 +11,9 @@ void play_game() {
     step(); piece_queue(0) = std::floor(rnd(1) * 9) + 1;
     step(); piece_queue(1) = std::floor(rnd(1) * 9) + 1;
     step(); piece_text = right(str(piece_queue(0)), 1);
+    // A play that ended during a fast drop (its landing spent the last bullet, or Esc) must
+    // not hand the fast drop on to the first piece of the next play.
+    step(); fast_drop = 0;
     if (retry_requested == 0) {
         // A retry keeps the stage and the digit range of the play that ended.
         step(); digit_range = 10; stage = game_mode == 1 ? 0.0f : 1.0f; score = 0;
