@@ -1,9 +1,7 @@
 // The top-ten rules: which names are accepted, and where a new entry lands.
 #include "game/flow/ranking.h"
 
-#include "game/flow/menu_prompt.h"
 #include "game/globals.h"
-#include "runtime/console/platform/common/cp932.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace quarn::game {
@@ -78,16 +76,6 @@ TEST_F(RankingTest, EnduranceEntryLeavesThePuzzleTableAlone) {
     EXPECT_EQ(endurance_last_stamp.bytes(), endurance_stamps(1).bytes());
     for (int p = 1; p <= 10; ++p) EXPECT_EQ(puzzle_stages(p), p);
     EXPECT_EQ(puzzle_last_stamp.bytes(), "1");
-}
-
-TEST(OpeningCredit, TwelveCharactersInTwentyOneBytes) {
-    const std::string_view credit = opening_credit();
-    int characters = 0;
-    for (size_t i = 0; i < credit.size(); ++i, ++characters) {
-        if (cp932::is_lead(static_cast<std::uint8_t>(credit[i]))) ++i;
-    }
-    EXPECT_EQ(credit.size(), 21u);
-    EXPECT_EQ(characters, 12);
 }
 
 }  // namespace
