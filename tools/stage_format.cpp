@@ -1,6 +1,7 @@
 // Stage files and drawings: reading, checking, writing, settling and the reach check.
 #include "tools/stage_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <deque>
 
@@ -216,6 +217,9 @@ ReachResult reach(const Stage& stage) {
     const int entry = kEntryColumn - kFirstColumn;
     result.entry_blocked = !field.blank(entry, 0) || !field.blank(entry, 1);
 
+    // Collecting the last "G" wipes the whole field, digits included.
+    const bool has_bonus = std::find(field.cells.begin(), field.cells.end(), Cell::Bonus) != field.cells.end();
+
     // Each round finds the cells a piece can occupy, then removes everything pieces can
     // take away from there (digits by clearing, "G" by collecting, blocks by a hit from
     // below), lets the field settle, and searches again until nothing changes.
@@ -266,6 +270,10 @@ ReachResult reach(const Stage& stage) {
             }
         }
         field = next;
+        if (has_bonus && std::find(field.cells.begin(), field.cells.end(), Cell::Bonus) == field.cells.end()) {
+            for (Cell& cell : field.cells)
+                if (cell == Cell::Digit) cell = Cell::Blank;
+        }
         field.settle();
     }
     for (int r = 0; r < kRows; ++r)

@@ -84,7 +84,8 @@ Stage settled(Stage stage);
 
 // Digit cells a piece cannot reach (column, row within the field), found on the settled
 // stage: a piece enters at the entry column, moves through blanks while it is in the air,
-// stops where something lies below it, collects "G" cells it touches, knocks out "#" and
+// stops where something lies below it, collects "G" cells it touches (the last one
+// wipes the field), knocks out "#" and
 // "*" from below, and clears digits it comes to rest on or beside (which lets what lies
 // above settle). Also reports a blocked entry (the two top cells of the entry column must
 // be blank, or every new piece overflows at once).
