@@ -4,16 +4,37 @@
 
 namespace quarn::game {
 
-// Placeholder so the program links while this part is being written.
 void start_stage() {
+    if (play_ended == 1) return;
+    if (stage > stage_limit) { step(); stage = stage_limit; }
     step(); call_sub(draw_stage_screen);
     step(); call_sub(load_stage);
-    if (choice != "OK") {
+    if (choice == "NO-FIL" || choice == "NG") {
+        step(); cls();
+        step(); color(2);
+        step(); locate(10, 10);
+        if (choice == "NO-FIL") {
+            step(); print("stage:", stage, SJ("のゲームデータが存在しません"));
+        } else {
+            step(); print(SJ("ゲームデータが改ざんされています"));
+        }
+        step(); color(7);
+        step(); locate(10, 11);
+        Str answer;
+        step(); line_input(SJ("enterしてください"), answer);
         step(); play_ended = 1;
         return;
     }
     step(); call_sub(draw_field_from_layout);
-    step(); call_sub(settle_field);
+    if (game_mode == 1) {
+        step(); call_sub(settle_field);
+    } else {
+        step(); game_mode = 3;
+        step(); call_sub(settle_field);
+        step(); game_mode = 0;
+    }
+    step(); blocked = 0; skip_erase = 0;
+    step(); prev_col = piece_col; piece_row = 5; prev_row = 5;
     step(); call_sub(next_piece);
 }
 

@@ -4,6 +4,8 @@
 #   program           optional: "demo" runs the runtime's demonstration program instead of the game
 #   args              optional extra options, one line (for example --start "...")
 #   data/             optional files laid over a copy of the repository's data/
+#   absent            optional: paths (one a line, such as data/s001.oto) removed from the
+#                     working folder before the run, for cases about a missing file
 #   expected/         dumps and files the run must produce:
 #                     NAME.txt / NAME.col (compared as text), NAME.png (compared by pixels),
 #                     sound.log (the run's sound log: every run writes out/sound.log),
@@ -28,6 +30,9 @@ for case_dir in "$here"/*/; do
     mkdir -p "$work/data" "$work/out"
     [ -d "$repo/data" ] && cp -r "$repo/data/." "$work/data/"
     [ -d "$case_dir/data" ] && cp -r "$case_dir/data/." "$work/data/"
+    if [ -f "$case_dir/absent" ]; then
+        while IFS= read -r gone; do [ -n "$gone" ] && rm -rf "${work:?}/$gone"; done <"$case_dir/absent"
+    fi
     extra=()
     [ -f "$case_dir/args" ] && eval "extra=($(cat "$case_dir/args"))"
     binary=$quarn
