@@ -171,7 +171,7 @@ private:
     void take_resize() {
         if (!window_resized.exchange(false)) return;
         screen_.resized();
-        drawn_ = false;  // the next present draws again, even an unchanged screen
+        screen_.repaint();  // at once: the program may be waiting for a key
     }
 
     std::optional<Event> next_pending() {

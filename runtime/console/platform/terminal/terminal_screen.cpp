@@ -245,14 +245,30 @@ void TerminalScreen::put(int row, int column, const CellLook& look, const CellLo
 }
 
 void TerminalScreen::draw(const ScreenImage& screen) {
-    std::vector<CellLook> looks = look_of(screen);
+    caret_shown_ = screen.caret_shown;
+    caret_column_ = screen.caret_column;
+    caret_row_ = screen.caret_row;
+    draw_looks(look_of(screen), screen.columns);
+}
+
+void TerminalScreen::repaint() {
+    if (!fits()) {
+        show_too_small();
+        return;
+    }
+    if (shown_.empty()) return;
+    repaint_ = true;
+    draw_looks(std::vector<CellLook>(shown_), grid_columns_);
+}
+
+void TerminalScreen::draw_looks(std::vector<CellLook> looks, int width) {
     if (repaint_ || looks.size() != shown_.size()) {
         erase();
         shown_.assign(looks.size(), CellLook{U'\0', 0, 255, 255});  // matches no real cell
         repaint_ = false;
     }
-    const int width = screen.columns;
-    for (int row = 0; row < screen.rows; ++row) {
+    const int rows = static_cast<int>(looks.size()) / width;
+    for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < width; ++column) {
             const auto i = static_cast<std::size_t>(row * width + column);
             const CellLook& look = looks[i];
@@ -266,9 +282,7 @@ void TerminalScreen::draw(const ScreenImage& screen) {
         }
     }
     shown_ = std::move(looks);
-    caret_shown_ = screen.caret_shown;
-    caret_column_ = screen.caret_column;
-    caret_row_ = screen.caret_row;
+    grid_columns_ = width;
     place_caret();
     refresh();
 }

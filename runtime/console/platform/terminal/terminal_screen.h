@@ -26,8 +26,10 @@ public:
 
     // Shows the screen: only cells that changed since the last call are written.
     void draw(const ScreenImage& screen);
-    // Takes the terminal's new size after a resize and repaints what was last drawn.
+    // Takes the terminal's new size after a resize.
     void resized();
+    // Draws again what was last drawn, or the request for a larger terminal.
+    void repaint();
     // The terminal holds the whole grid; otherwise a request for a larger one is shown.
     bool fits() const;
     void beep();
@@ -40,9 +42,11 @@ private:
     short pair_for(int text, int back);
     void put(int row, int column, const CellLook& look, const CellLook* right);
     void place_caret();
+    void draw_looks(std::vector<CellLook> looks, int width);
 
     std::vector<CellLook> shown_;  // what the terminal shows now, `columns_` x `rows_`
-    int columns_ = 0, rows_ = 0;
+    int grid_columns_ = 80;
+    int columns_ = 0, rows_ = 0;  // the terminal's size
     bool caret_shown_ = false;
     int caret_column_ = 0, caret_row_ = 0;
     bool repaint_ = true;          // the next draw writes every cell
