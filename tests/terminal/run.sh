@@ -2,8 +2,8 @@
 # Plays the runtime's demonstration program with --terminal inside a detached 80 x 24 tmux
 # session: keys go in with send-keys, the screen comes back with capture-pane, and the
 # captures are compared with expected/. Then checks that the terminal is given back in
-# working order however the program ends (its last key, Ctrl+C, SIGTERM), and that a
-# terminal too small for the grid asks to be made larger.
+# working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash),
+# and that a terminal too small for the grid asks to be made larger.
 #   run.sh QUARN_DEMO            with UPDATE=1 the captures are written to expected/
 # Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -133,15 +133,28 @@ wait_for "任意のキーを押してください"
 keys Enter
 ended_well 0
 
-echo "== a terminal too small, then SIGTERM"
+echo "== a terminal too small"
 start_demo
 wait_for "何かキーを押すと次へ進みます。"
 tmux_ resize-window -t t -x 70 -y 20
 wait_for "Please make the terminal at least 80 x 24"
 tmux_ resize-window -t t -x 80 -y 24
 wait_for "何かキーを押すと次へ進みます。" && compare first
-kill -TERM "$(cat "$work/pid")"
-ended_well 0
+keys Enter
+wait_for "名前を入力してください："
+
+echo "== ended by a signal: a close request, or a crash with its report"
+for case in "TERM 0" "HUP 0" "SEGV 139"; do
+    read -r signal code <<<"$case"
+    # The first signal ends the run of the block above, waiting in the line input.
+    if [ "$signal" != TERM ]; then
+        start_demo
+        wait_for "何かキーを押すと次へ進みます。"
+    fi
+    kill -"$signal" "$(cat "$work/pid")"
+    ended_well "$code"
+    [ "$signal" = SEGV ] && wait_for "続行不可能なエラーが発生しました"
+done
 
 echo "== Ctrl+C is the break key"
 start_demo
