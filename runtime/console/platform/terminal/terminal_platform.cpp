@@ -119,7 +119,6 @@ private:
     void pump(int timeout_ms) {
         take_signals();
         take_resize();
-        if (!pending_.empty()) return;
         const std::uint64_t now_us = monotonic_us();
         if (decoder_.holding()) {
             const std::uint64_t left_us = escape_deadline_us_ > now_us ? escape_deadline_us_ - now_us : 0;
@@ -202,6 +201,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Platform> make_terminal_platform(const TerminalOptions&) { return std::make_unique<TerminalPlatform>(); }
+std::unique_ptr<Platform> make_terminal_platform(const TerminalOptions&) {
+    // Before anything opens: without a terminal there is nothing to set up.
+    terminal::TerminalScreen::require_terminal();
+    return std::make_unique<TerminalPlatform>();
+}
 
 }  // namespace quarn::platform

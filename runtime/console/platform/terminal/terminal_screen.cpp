@@ -106,10 +106,14 @@ int width_of(char32_t c) { return ::wcwidth(static_cast<wchar_t>(c)); }
 
 }  // namespace
 
-TerminalScreen::TerminalScreen() {
+void TerminalScreen::require_terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         throw std::runtime_error("--terminal needs a terminal on standard input and output");
     }
+}
+
+TerminalScreen::TerminalScreen() {
+    require_terminal();
     use_utf8_locale();
     if (::tcgetattr(STDIN_FILENO, &record.saved) != 0) throw std::runtime_error("cannot read the terminal's settings");
     curses_screen = newterm(nullptr, stdout, stdin);

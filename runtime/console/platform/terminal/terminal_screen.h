@@ -19,6 +19,8 @@ public:
     // Takes over the terminal on stdin and stdout: raw mode without echo or signal keys,
     // the alternate screen, colours. Throws std::runtime_error when they are no terminal.
     TerminalScreen();
+    // Throws the same std::runtime_error when stdin or stdout is no terminal.
+    static void require_terminal();
     // Puts the terminal back as it was and writes out what went to stderr meanwhile.
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
