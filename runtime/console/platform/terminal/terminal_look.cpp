@@ -1,7 +1,6 @@
 // The per-cell look on a terminal: nearest colours, the dominant graphics colour, glyphs.
 #include "runtime/console/platform/terminal/terminal_look.h"
 
-#include <array>
 #include <utility>
 
 #include "runtime/console/platform/common/cp932.h"
@@ -49,26 +48,20 @@ Rgb dominant_colour(const ScreenImage& screen, int column, int row) {
         return palette::kBackground[screen.background & 15];
     }
     // A cell holds few colours: a short list beats a map.
-    std::array<std::pair<Rgb, int>, 16> seen{};
-    int kinds = 0;
-    int best = 0;
+    std::vector<std::pair<Rgb, int>> seen;
+    std::size_t best = 0;
     const int x0 = column * screen.cell_width;
     const int y0 = row * screen.cell_height;
     for (int y = y0; y < y0 + screen.cell_height; ++y) {
         const Rgb* line = &screen.bitmap[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
         for (int x = x0; x < x0 + screen.cell_width; ++x) {
-            int k = 0;
-            while (k < kinds && seen[static_cast<std::size_t>(k)].first != line[x]) ++k;
-            if (k == kinds) {
-                if (kinds == static_cast<int>(seen.size())) continue;  // a 17th colour cannot win much
-                seen[static_cast<std::size_t>(kinds++)] = {line[x], 0};
-            }
-            auto& entry = seen[static_cast<std::size_t>(k)];
-            ++entry.second;
-            if (entry.second > seen[static_cast<std::size_t>(best)].second) best = k;
+            std::size_t k = 0;
+            while (k < seen.size() && seen[k].first != line[x]) ++k;
+            if (k == seen.size()) seen.emplace_back(line[x], 0);
+            if (++seen[k].second > seen[best].second) best = k;
         }
     }
-    return seen[static_cast<std::size_t>(best)].first;
+    return seen[best].first;
 }
 
 std::vector<CellLook> look_of(const ScreenImage& screen) {

@@ -83,9 +83,8 @@ TEST(TerminalLook, TakesTheColourCoveringMostOfACell) {
     fill(s, 16, 15, 39, 16, 0xFFFF00);     // a line two pixels high through it: too thin to win
     fill(s, 40, 0, 43, 15, 0xFF0000);      // cell 5: half red, half black: the first met wins
     fill(s, 48, 0, 52, 15, 0x00FF00);      // cell 6: 5 of 8 columns green
-    fill(s, 56, 0, 56, 15, 0x010101);      // cell 7: 17 colours, one column of black wins
-    for (int i = 1; i < 8; ++i) fill(s, 56 + i, 0, 56 + i, 15, static_cast<Rgb>(0x100000 * i));
-    fill(s, 56, 0, 63, 0, 0x000000);
+    fill(s, 56, 0, 63, 15, 0x010101);      // cell 7: twenty single pixels before its own colour
+    for (int i = 0; i < 20; ++i) fill(s, 56 + i % 8, i / 8, 56 + i % 8, i / 8, static_cast<Rgb>(0x100000 + i));
 
     const struct {
         int column, row;
