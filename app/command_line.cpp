@@ -9,6 +9,7 @@ namespace quarn {
 
 const char* usage_text() {
     return "usage: quarn [--scale N] [--font FILE]\n"
+           "       quarn --terminal\n"
            "       quarn --headless --script FILE [--dump-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
            "             [--sound-log FILE]\n";
 }
@@ -28,6 +29,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
         };
         if (a == "--headless") {
             cl.headless = true;
+        } else if (a == "--terminal") {
+            cl.terminal = true;
         } else if (a == "--script") {
             if (!value(cl.script)) return std::nullopt;
         } else if (a == "--dump-dir") {
@@ -69,6 +72,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
     }
     if (!cl.headless && (!cl.script.empty() || dump_dir_given || start_given || sound_log_given)) {
         error = "--script, --dump-dir, --start and --sound-log belong to --headless";
+        return std::nullopt;
+    }
+    if (cl.terminal && (cl.headless || scale_given || !cl.font.empty())) {
+        error = "--terminal goes with none of --headless, --scale and --font";
         return std::nullopt;
     }
     if (cl.headless && scale_given) {

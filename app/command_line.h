@@ -1,4 +1,5 @@
-// The command line of quarn: window mode by default, the scripted headless mode for tests.
+// The command line of quarn: window mode by default, play in a terminal, the scripted
+// headless mode for tests.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@ namespace quarn {
 
 struct CommandLine {
     bool headless = false;
+    bool terminal = false;  // play inside the terminal quarn runs in
     std::string script;
     std::string dump_dir = ".";
     std::string start;      // "YYYY-MM-DD HH:MM:SS.mmm"; empty: the default start time

@@ -17,6 +17,12 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
     ASSERT_TRUE(scaled);
     EXPECT_EQ(scaled->scale, 3);
 
+    auto terminal = parse_command_line({"--terminal"}, error);
+    ASSERT_TRUE(terminal) << error;
+    EXPECT_TRUE(terminal->terminal);
+    EXPECT_FALSE(terminal->headless);
+    EXPECT_FALSE(none->terminal);
+
     auto headless = parse_command_line({"--headless", "--script", "s.txt", "--dump-dir", "out", "--start",
                                         "2012-02-29 23:59:59.999", "--sound-log", "snd.log"},
                                        error);
@@ -38,6 +44,10 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--headless", "--script", "s.txt", "--start", "2011-02-30 00:00:00.000"},
         {"--headless", "--script", "s.txt", "--start", "yesterday"},
         {"--headless", "--script", "s.txt", "--scale", "2"},
+        {"--terminal", "--headless", "--script", "s.txt"},
+        {"--terminal", "--scale", "2"},
+        {"--terminal", "--font", "f.hex"},
+        {"--terminal", "--script", "s.txt"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -13,6 +13,7 @@
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/headless/headless_platform.h"
 #include "runtime/console/platform/sdl/sdl_platform.h"
+#include "runtime/console/platform/terminal/terminal_platform.h"
 #include "runtime/core/program.h"
 
 namespace {
@@ -112,6 +113,17 @@ int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::La
     return code;
 }
 
+int run_terminal(quarn::Label program, const std::string& argv0) {
+    std::unique_ptr<quarn::platform::Platform> platform;
+    try {
+        platform = quarn::platform::make_terminal_platform({});
+    } catch (const std::exception& e) {
+        std::cerr << "quarn: " << e.what() << "\n";
+        return kStartFailureExitCode;
+    }
+    return quarn::start_process(*platform, argv0, program);
+}
+
 }  // namespace
 
 int quarn::run_command(int argc, char** argv, quarn::Label program) {
@@ -128,5 +140,7 @@ int quarn::run_command(int argc, char** argv, quarn::Label program) {
     }
     install_fault_handlers();
     std::string argv0 = argc > 0 ? argv[0] : "quarn";
-    return cl->headless ? run_headless(*cl, argv0, program) : run_window(*cl, argv0, program);
+    if (cl->headless) return run_headless(*cl, argv0, program);
+    if (cl->terminal) return run_terminal(program, argv0);
+    return run_window(*cl, argv0, program);
 }
