@@ -28,7 +28,10 @@ void calibrate_speed() {
         step(); float start_ms = time_ms_now();
         // The counter also advances in the body, so the loop runs 500,000 times.
         volatile float counter = 1;
-        for (; counter <= 1000000.0f; counter = counter + 2) counter = counter + 1;
+        while (counter <= 1000000.0f) {
+            counter = counter + 1;
+            counter = counter + 2;
+        }
         step(); calibration_times(i) = elapsed_ms(start_ms, time_ms_now());
     }
     for (int pass = 1; pass <= 6; ++pass) {

@@ -92,8 +92,12 @@ TEST_F(ActionsTest, ARisingPieceHitsWhatIsAboveIt) {
         std::vector<int> heard = cues();
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.front(), c.first_cue);
-        if (c.above == '#') EXPECT_EQ(cell(14, 11), ' ');
-        if (c.above == '$') EXPECT_EQ(cell(14, 11), '$');
+        if (c.above == '#') {
+            EXPECT_EQ(cell(14, 11), ' ');
+        }
+        if (c.above == '$') {
+            EXPECT_EQ(cell(14, 11), '$');
+        }
         if (c.above == '*') {
             // The star became a digit, which then fell with the next settling pass; it has
             // no mark, so it does not hold the stage up.
