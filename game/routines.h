@@ -34,6 +34,8 @@ Str stage_file_name(float stage_number);  // "data\s007.oto"
 void load_stage();                        // result word in `choice`
 
 // play/playfield.cpp
+// The title in pieces of colour, "■ ヨ ミ ト ネ ■", at the cursor (menu and stage screen).
+void put_title_pieces();
 void draw_stage_screen();
 void draw_field_from_layout();
 void draw_cell(float column, float row, std::string_view text);  // both views, current colour

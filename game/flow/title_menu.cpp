@@ -72,12 +72,7 @@ void main_menu() {
         step(); play_ended = 0;
         step(); cls();
         step(); locate(10, 2);
-        step(); color(2); put(SJ("■ "));
-        step(); color(6); put(SJ("ヨ "));
-        step(); color(5); put(SJ("ミ "));
-        step(); color(4); put(SJ("ト "));
-        step(); color(3); put(SJ("ネ "));
-        step(); color(1); put(SJ("■"));
+        put_title_pieces();
         step(); color(7); print(SJ("　＜メニュー＞"));
         step(); locate(10, 4); print(SJ("1. パズルモード：最初からゲーム開始"));
         step(); locate(10, 6); print(SJ("2. パズルモード：最後にクリアしたstageの続きからゲーム再開"));

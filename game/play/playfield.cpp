@@ -26,6 +26,15 @@ void gline(float x1, float y1, float x2, float y2, float colour) {
     step(); draw_line(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour);
 }
 
+void put_title_pieces() {
+    step(); color(2); put(SJ("■ "));
+    step(); color(6); put(SJ("ヨ "));
+    step(); color(5); put(SJ("ミ "));
+    step(); color(4); put(SJ("ト "));
+    step(); color(3); put(SJ("ネ "));
+    step(); color(1); put(SJ("■"));
+}
+
 void draw_stage_screen() {
     step(); cls();
     gbox(35, 8, 254, 514, 12);
@@ -59,12 +68,7 @@ void draw_stage_screen() {
         step(); pset(x, y, int_part(rnd(1) * 16));
     }
     step(); locate(6, 1);
-    step(); color(2); put(SJ("■ "));
-    step(); color(6); put(SJ("ヨ "));
-    step(); color(5); put(SJ("ミ "));
-    step(); color(4); put(SJ("ト "));
-    step(); color(3); put(SJ("ネ "));
-    step(); color(1); put(SJ("■"));
+    put_title_pieces();
     step(); color(7);
     step(); locate(7, 2);
     step(); print("stage:", stage);
