@@ -170,15 +170,7 @@ void box(Painter& p, Pixel a, Pixel b, Rgb colour, const Dashes& pen, std::optio
         border(left, y, 2 * w + h + (bottom - y));
 }
 
-// The main window, or nullptr (after error 1000 was raised) when it is gone.
-WindowState* window() {
-    WindowState& w = rt().window;
-    if (!w.exists) {
-        raise_error(1000, kInfoWindow);
-        return nullptr;
-    }
-    return &w;
-}
+WindowState* window() { return main_window(kInfoWindow); }
 
 bool bad_colour(std::optional<int> colour) { return colour && (*colour < 0 || *colour > 15); }
 

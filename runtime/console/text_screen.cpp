@@ -21,15 +21,7 @@ constexpr std::uint32_t kInfoSpc = 0x2106;
 constexpr std::uint32_t kInfoMetric = 0x2107;
 constexpr std::uint32_t kInfoWindow = 0x2108;
 
-// The main window, or nullptr (after error 1000 was raised) when it is gone.
-WindowState* window() {
-    WindowState& w = rt().window;
-    if (!w.exists) {
-        raise_error(1000, kInfoWindow);
-        return nullptr;
-    }
-    return &w;
-}
+WindowState* window() { return main_window(kInfoWindow); }
 
 // Raises `number`; the caller leaves at once (raise_error returns while an error is reported).
 bool fail(int number, std::uint32_t info) {
@@ -162,6 +154,15 @@ void apply_separator(WindowState& w, Sep sep) {
 }
 
 }  // namespace
+
+WindowState* main_window(std::uint32_t info) {
+    WindowState& w = rt().window;
+    if (!w.exists) {
+        raise_error(1000, info);
+        return nullptr;
+    }
+    return &w;
+}
 
 void create_window(WindowState& w) {
     w = WindowState{};

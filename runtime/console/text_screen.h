@@ -41,6 +41,9 @@ struct WindowState {
 // What follows a print item: a line end, the next 14-column zone, or nothing.
 enum class Sep : std::uint8_t { End = 0, Comma = 1, Semicolon = 2 };
 
+// The main window, or nullptr after raising error 1000 (with `info`) when it is gone.
+WindowState* main_window(std::uint32_t info);
+
 // Makes the main window's grid with its defaults (cells blank, graphics layer background).
 void create_window(WindowState& window);
 
