@@ -173,6 +173,10 @@ void settle_field() {
             }
         }
     }
+    // The pass's column counter, one past the right edge, is what a new piece inherits as
+    // its countdown: it drops into the top row almost at once and only its later steps wait
+    // the full delay.
+    step(); fall_countdown = field_right + 1;
 }
 
 void reload_fall_countdown() {

@@ -191,6 +191,30 @@ TEST_F(PlayfieldTest, NextPieceTakesTheQueueAndShowsTheNext) {
     EXPECT_EQ(row_text(4, 38, 7), "next:" + std::string("\x82") + static_cast<char>(0x4F + (next[0] - '0')));
 }
 
+TEST_F(PlayfieldTest, NewPieceStartsWithTheCountItsSetUpLeft) {
+    // Not a full reload: the piece drops into the top row almost at once.
+    const struct {
+        float mode, piece_count;
+        float low, high;
+    } cases[] = {
+        {0, 0, 21, 21},     // puzzle: the settling pass's counter
+        {1, 0, 378, 637},   // endurance: the second dot's x
+        {1, 12, 21, 21},    // endurance with a row drop: its settling pass again
+    };
+    for (const auto& c : cases) {
+        cls();
+        game_mode = c.mode;
+        endurance_piece_count = c.piece_count;
+        digit_range = 10;
+        bullets = 10;
+        fall_countdown = 80000;
+        next_piece();
+        EXPECT_GE(fall_countdown, c.low) << "mode " << c.mode << ", piece count " << c.piece_count;
+        EXPECT_LE(fall_countdown, c.high) << "mode " << c.mode << ", piece count " << c.piece_count;
+        EXPECT_EQ(fall_countdown, std::floor(fall_countdown));
+    }
+}
+
 TEST_F(PlayfieldTest, NextValueAboveNineIsZero) {
     digit_range = 10;
     std::vector<int> seen(10, 0);
