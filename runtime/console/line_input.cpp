@@ -18,12 +18,6 @@ constexpr std::uint32_t kInfoLine = 0x2202;
 
 bool break_enabled() { return rt().frame.events[kBreakEvent].flags & kEventEnabled; }
 
-bool window_ok(std::uint32_t info) {
-    if (rt().window.exists) return true;
-    raise_error(1000, info);
-    return false;
-}
-
 // Where each character of a line goes on the grid, by the window's wrapping rules: a row
 // ends at the last column and a double-byte character never starts there.
 struct Layout {
@@ -212,7 +206,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string poll_key_bytes() {
-    if (!window_ok(kInfoPoll)) return {};
+    if (!main_window(kInfoPoll)) return {};
     auto code = rt().keys.pop();
     if (!code) return {};
     if (*code == 3) {
@@ -255,7 +249,7 @@ bool wait_for_key(std::int64_t timeout_us) {
 std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
 
 std::string read_line(std::string_view prompt) {
-    if (!window_ok(kInfoLine)) return {};
+    if (!main_window(kInfoLine)) return {};
     Runtime& r = rt();
     r.platform.present(r.window.image, true);
     if (!prompt.empty()) write_text(prompt);
