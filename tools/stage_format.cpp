@@ -223,7 +223,8 @@ ReachResult reach(const Stage& stage) {
     // Each round finds the cells a piece can occupy, then removes everything pieces can
     // take away from there (digits by clearing, "G" by collecting, blocks by a hit from
     // below), lets the field settle, and searches again until nothing changes.
-    for (bool changed = field.blank(entry, 0); changed;) {
+    bool first_round = true;
+    for (bool changed = field.blank(entry, 0); changed; first_round = false) {
         std::array<bool, kCells> reached{};
         std::deque<std::pair<int, int>> queue;
         reached[entry] = true;
@@ -263,6 +264,7 @@ ReachResult reach(const Stage& stage) {
                 default:
                     break;
                 }
+                if (take && first_round && field.at(c, r) == Cell::Bonus) result.free_bonus.emplace_back(c, r);
                 if (take) {
                     next.at(c, r) = Cell::Blank;
                     changed = true;

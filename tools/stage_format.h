@@ -88,11 +88,14 @@ Stage settled(Stage stage);
 // wipes the field), knocks out "#" and
 // "*" from below, and clears digits it comes to rest on or beside (which lets what lies
 // above settle). Also reports a blocked entry (the two top cells of the entry column must
-// be blank, or every new piece overflows at once).
+// be blank, or every new piece overflows at once), and "G" cells a piece can touch before
+// anything on the field has changed: collecting them is the whole stage, since the last
+// one wipes the field, so a stage must guard them behind digits or blocks to be removed.
 struct ReachResult {
     bool entry_blocked = false;
     std::vector<std::pair<int, int>> unreachable;  // field-relative (column, row)
-    bool ok() const { return !entry_blocked && unreachable.empty(); }
+    std::vector<std::pair<int, int>> free_bonus;   // field-relative (column, row)
+    bool ok() const { return !entry_blocked && unreachable.empty() && free_bonus.empty(); }
 };
 ReachResult reach(const Stage& stage);
 

@@ -239,6 +239,43 @@ TEST(StageReach, DigitsThatPiecesCanOrCannotReach) {
     }
 }
 
+TEST(StageReach, BonusCellsMustBeGuarded) {
+    // The last "G" collected wipes the field, so one a piece can touch at once is the whole
+    // stage; it must lie under a digit, with no open side and nothing open below it.
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> rows;
+        int free;
+    };
+    const Case cases[] = {
+        {"in the open",
+         {"             ", "             ", "             ", "             ", "             ", "             ",
+          "             ", "             ", "             ", "             ", "             ", "   G         ",
+          "             ", "             ", "o            "},
+         1},
+        {"under a digit in a cup",
+         {"             ", "             ", "             ", "             ", "             ", "             ",
+          "             ", "             ", "             ", "             ", "   o         ", "  $G$        ",
+          "   $         ", "             ", "o            "},
+         0},
+        {"under a digit, open at the side",
+         {"             ", "             ", "             ", "             ", "             ", "             ",
+          "             ", "             ", "             ", "             ", "   o         ", "   G$        ",
+          "   $         ", "             ", "o            "},
+         1},
+        {"under a digit, open below for a rising piece",
+         {"             ", "             ", "             ", "             ", "             ", "             ",
+          "             ", "             ", "             ", "             ", "   o         ", "  $G$        ",
+          "             ", "             ", "o            "},
+         1},
+    };
+    for (const Case& c : cases) {
+        ReachResult r = reach(drawn(c.rows));
+        EXPECT_EQ(r.free_bonus.size(), static_cast<std::size_t>(c.free)) << c.name;
+        EXPECT_EQ(r.ok(), c.free == 0) << c.name;
+    }
+}
+
 std::string stage_name(int n) {
     char name[8];
     std::snprintf(name, sizeof name, "s%03d", n);
@@ -256,7 +293,8 @@ TEST(StageData, EveryStageIsWellFormedReachableAndMadeFromItsDrawing) {
         ASSERT_FALSE(r.fault) << name << ": item " << r.fault->item << ": " << r.fault->message;
         ReachResult reachable = reach(*r.stage);
         EXPECT_TRUE(reachable.ok()) << name << ": " << reachable.unreachable.size() << " digits out of reach"
-                                    << (reachable.entry_blocked ? ", entry blocked" : "");
+                                    << (reachable.entry_blocked ? ", entry blocked" : "") << ", "
+                                    << reachable.free_bonus.size() << " bonus cells free from the start";
         EXPECT_GT(r.stage->digit_count(), 0) << name << " would be cleared before it starts";
         DrawingResult d = read_drawing(*drawing);
         ASSERT_FALSE(d.fault) << name << ".txt:" << d.fault->item << ": " << d.fault->message;

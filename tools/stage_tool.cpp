@@ -77,6 +77,9 @@ int reach_files(int argc, char** argv) {
         for (auto [c, r2] : r.unreachable)
             std::cerr << argv[i] << ": digit at column " << c + kFirstColumn << ", row " << r2 + kFirstRow
                       << " (after settling) cannot be reached\n";
+        for (auto [c, r2] : r.free_bonus)
+            std::cerr << argv[i] << ": the bonus cell at column " << c + kFirstColumn << ", row " << r2 + kFirstRow
+                      << " can be collected before anything else is done\n";
         if (!r.ok()) status = 1;
     }
     return status;
