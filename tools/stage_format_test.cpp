@@ -8,6 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace quarn::tools {
 namespace {
@@ -20,13 +22,24 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes.str();
 }
 
-// A stage from 15 drawn rows (13 cells each), framed as the drawings are.
-Stage drawn(std::initializer_list<const char*> rows, long head = 0) {
+// A stage from the rows of a drawing (13 cells each), framed as the drawings are.
+template <typename Rows>
+Stage framed(const Rows& rows, long head = 0) {
     std::string text = "head " + std::to_string(head) + "\n";
-    for (const char* row : rows) text += std::string("|") + row + "|\n";
+    for (const auto& row : rows) text += std::string("|") + row + "|\n";
     DrawingResult r = read_drawing(text);
     EXPECT_FALSE(r.fault) << r.fault->message;
     return r.stage.value_or(Stage{});
+}
+
+// A stage from 15 drawn rows.
+Stage drawn(std::initializer_list<const char*> rows, long head = 0) { return framed(rows, head); }
+
+// A stage from its lowest rows only (each padded to 13 cells), blank above them.
+Stage drawn_from_floor(std::initializer_list<std::string> lowest_rows) {
+    std::vector<std::string> rows(kRows - lowest_rows.size(), std::string(kColumns, ' '));
+    for (const std::string& row : lowest_rows) rows.push_back(row + std::string(kColumns - row.size(), ' '));
+    return framed(rows);
 }
 
 // An open field with one digit on the floor and a few fixed cells.
@@ -244,33 +257,17 @@ TEST(StageReach, BonusCellsMustBeGuarded) {
     // stage; it must lie under a digit, with no open side and nothing open below it.
     struct Case {
         const char* name;
-        std::initializer_list<const char*> rows;
+        std::initializer_list<std::string> lowest_rows;
         int free;
     };
     const Case cases[] = {
-        {"in the open",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "   G         ",
-          "             ", "             ", "o            "},
-         1},
-        {"under a digit in a cup",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "   o         ", "  $G$        ",
-          "   $         ", "             ", "o            "},
-         0},
-        {"under a digit, open at the side",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "   o         ", "   G$        ",
-          "   $         ", "             ", "o            "},
-         1},
-        {"under a digit, open below for a rising piece",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "   o         ", "  $G$        ",
-          "             ", "             ", "o            "},
-         1},
+        {"in the open", {"   G", "", "", "o"}, 1},
+        {"under a digit in a cup", {"   o", "  $G$", "   $", "", "o"}, 0},
+        {"under a digit, open at the side", {"   o", "   G$", "   $", "", "o"}, 1},
+        {"under a digit, open below for a rising piece", {"   o", "  $G$", "", "", "o"}, 1},
     };
     for (const Case& c : cases) {
-        ReachResult r = reach(drawn(c.rows));
+        ReachResult r = reach(drawn_from_floor(c.lowest_rows));
         EXPECT_EQ(r.free_bonus.size(), static_cast<std::size_t>(c.free)) << c.name;
         EXPECT_EQ(r.ok(), c.free == 0) << c.name;
     }
