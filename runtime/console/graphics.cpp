@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "runtime/console/platform/common/palette.h"
+#include "runtime/console/surface.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/runtime.h"
 
@@ -60,31 +61,25 @@ struct Pixel {
     std::int64_t y;
 };
 
-// Plots pixels on the graphics bitmap with one drawing function; pixels outside are dropped.
+// Plots pixels on the graphics bitmap and the window's surface with one drawing function;
+// pixels outside are dropped.
 class Painter {
 public:
-    Painter(platform::ScreenImage& image, int function, Rgb erase)
-        : width(image.width_px()), height(image.height_px()), image_(image), function_(function), erase_(erase) {}
+    Painter(WindowState& window, int function, Rgb erase)
+        : width(window.image.width_px()), height(window.image.height_px()), window_(window), function_(function), erase_(erase) {}
 
     const std::int64_t width;
     const std::int64_t height;
 
     void plot(std::int64_t x, std::int64_t y, Rgb colour) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
-        Rgb& pixel = image_.bitmap[static_cast<size_t>(y * width + x)];
-        switch (function_) {
-            case kDrawCopy: pixel = colour; break;
-            case kDrawErase: pixel = erase_; break;
-            case kDrawAnd: pixel &= colour; break;
-            case kDrawOr: pixel |= colour; break;
-            case kDrawXor: pixel ^= colour; break;
-            case kDrawInvert: pixel = ~pixel & 0xFFFFFF; break;
-            default: break;
-        }
+        Rgb& pixel = window_.image.bitmap[static_cast<size_t>(y * width + x)];
+        pixel = apply_function(function_, pixel, colour, erase_);
+        surface_drawn(window_, x, y, function_, colour, erase_);
     }
 
 private:
-    platform::ScreenImage& image_;
+    WindowState& window_;
     int function_;
     Rgb erase_;
 };
@@ -231,7 +226,7 @@ void line_draw(GraphicsPoint first, GraphicsPoint second, int function, std::opt
     if (!b) return;
 
     const Rgb pen_colour = palette::kBackground[colour.value_or(t.third_colour)];
-    Painter painter(w.image, *drawing_function, palette::kBackground[t.background]);
+    Painter painter(w, *drawing_function, palette::kBackground[t.background]);
     const Dashes& pen = kPenStyles[pen_style];
     if (shape == kShapeLine) {
         line(painter, *a, *b, pen_colour, pen);
@@ -256,7 +251,7 @@ void pset(GraphicsPoint point, std::optional<int> colour, int function) {
     std::optional<Pixel> p = to_pixel(point, graphics_point(t));
     if (!p) return;
 
-    Painter painter(w.image, *drawing_function, palette::kBackground[t.background]);
+    Painter painter(w, *drawing_function, palette::kBackground[t.background]);
     painter.plot(p->x, p->y, palette::kBackground[colour.value_or(t.third_colour)]);
     move_to(t, *p);
     w.image.touch();

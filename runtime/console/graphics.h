@@ -1,6 +1,7 @@
 // The graphics layer under the text cells: lines, box outlines, filled boxes and points.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 namespace quarn {
@@ -23,6 +24,20 @@ inline constexpr int kDrawOr = 3;      // colour OR pixel
 inline constexpr int kDrawXor = 4;     // colour XOR pixel
 inline constexpr int kDrawInvert = 5;  // the pixel inverted, whatever the colour
 inline constexpr int kDrawDefault = 65535;  // copy
+
+// A pixel (0x00RRGGBB) after a drawing function painted `colour` on it; `erase` is the
+// background colour.
+constexpr std::uint32_t apply_function(int function, std::uint32_t pixel, std::uint32_t colour, std::uint32_t erase) {
+    switch (function) {
+        case kDrawCopy: return colour;
+        case kDrawErase: return erase;
+        case kDrawAnd: return pixel & colour;
+        case kDrawOr: return pixel | colour;
+        case kDrawXor: return pixel ^ colour;
+        case kDrawInvert: return ~pixel & 0xFFFFFFu;
+        default: return pixel;
+    }
+}
 
 // Shapes of line_draw.
 inline constexpr int kShapeLine = 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
@@ -161,6 +162,8 @@ private:
             cells.colour[c] = static_cast<std::uint8_t>(t_.foreground);
             cells.function[c] = static_cast<std::uint8_t>(t_.function);
             cells.marker[c] = marker;
+            if (marker == platform::kSingle) surface_text(w_, row, col, 1);
+            else if (marker == platform::kTrail) surface_text(w_, row, col - 1, 2);
         };
         // Cells of the previous drawing that the line no longer covers become blanks.
         for (const auto& [col, row] : drawn_) put(col, row, ' ', platform::kSingle);

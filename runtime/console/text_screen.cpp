@@ -5,6 +5,7 @@
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/common/palette.h"
+#include "runtime/console/surface.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/runtime.h"
 
@@ -56,8 +57,7 @@ public:
             t_.pending_lead = 0;
             if (!s.empty() && t_.cursor_column == t_.pending_column && t_.cursor_row == t_.pending_row &&
                 t_.cursor_column > 0) {
-                put(t_.cursor_column - 1, lead, platform::kLead);
-                put(t_.cursor_column, byte(s, 0), platform::kTrail);
+                put_pair(t_.cursor_column - 1, lead, byte(s, 0));
                 advance();
                 i = 1;
             }
@@ -73,7 +73,7 @@ public:
             } else if (cp932::is_lead(b) && i + 1 == s.size()) {
                 // The trail byte may come with the next output: reserve a cell for the pair.
                 if (t_.cursor_column == t_.columns - 1) {
-                    put(t_.cursor_column, ' ', platform::kSingle);
+                    put_single(t_.cursor_column, ' ');
                     advance();
                 }
                 t_.pending_lead = b;
@@ -83,16 +83,15 @@ public:
                 ++i;
             } else if (cp932::is_lead(b) && byte(s, i + 1) != 13 && byte(s, i + 1) != 10) {
                 if (t_.cursor_column == t_.columns - 1) {
-                    put(t_.cursor_column, ' ', platform::kSingle);
+                    put_single(t_.cursor_column, ' ');
                     advance();
                 }
-                put(t_.cursor_column, b, platform::kLead);
-                put(t_.cursor_column + 1, byte(s, i + 1), platform::kTrail);
+                put_pair(t_.cursor_column, b, byte(s, i + 1));
                 ++t_.cursor_column;
                 advance();
                 i += 2;
             } else {
-                put(t_.cursor_column, b, platform::kSingle);
+                put_single(t_.cursor_column, b);
                 advance();
                 ++i;
             }
@@ -110,6 +109,17 @@ private:
         cells.colour[c] = static_cast<std::uint8_t>(t_.foreground);
         cells.function[c] = static_cast<std::uint8_t>(t_.function);
         cells.marker[c] = marker;
+    }
+
+    void put_single(int column, std::uint8_t b) {
+        put(column, b, platform::kSingle);
+        surface_text(w_, t_.cursor_row, column, 1);
+    }
+
+    void put_pair(int column, std::uint8_t lead, std::uint8_t trail) {
+        put(column, lead, platform::kLead);
+        put(column + 1, trail, platform::kTrail);
+        surface_text(w_, t_.cursor_row, column, 2);
     }
 
     // One cell to the right; past the last column to the start of the next row.
@@ -134,6 +144,8 @@ private:
         for (int r = t_.scroll_top; r < bottom; ++r)
             w_.image.cells[static_cast<size_t>(r)] = w_.image.cells[static_cast<size_t>(r + 1)];
         clear_row(w_, bottom);
+        surface_scroll(w_, t_.scroll_top, bottom);
+        for (int c = 0; c < t_.columns; ++c) surface_text(w_, bottom, c, 1);
     }
 
     WindowState& w_;
@@ -164,9 +176,10 @@ WindowState* main_window(std::uint32_t info) {
     return &w;
 }
 
-void create_window(WindowState& w) {
+void create_window(WindowState& w, const CellFont* font) {
     w = WindowState{};
     w.exists = true;
+    w.font = font;
     TextState& t = w.text;
     platform::ScreenImage& img = w.image;
     img.columns = t.columns;
@@ -177,6 +190,7 @@ void create_window(WindowState& w) {
     for (int r = 0; r < t.rows; ++r) clear_row(w, r);
     img.bitmap.assign(static_cast<size_t>(img.width_px() * img.height_px()), palette::kBackground[t.background]);
     img.background = static_cast<std::uint8_t>(t.background);
+    surface_reset(w);
     place_caret(w);
 }
 
@@ -276,6 +290,7 @@ void cls(int mode) {
     t.pending_lead = 0;
     for (int r = 0; r < t.rows; ++r) clear_row(w, r);
     std::fill(w.image.bitmap.begin(), w.image.bitmap.end(), palette::kBackground[t.background]);
+    surface_repaint(w);
     place_caret(w);
 }
 

@@ -32,10 +32,13 @@ struct TextState {
     int pending_row = 0;
 };
 
+class CellFont;
+
 struct WindowState {
     bool exists = false;
     TextState text;
     platform::ScreenImage image;
+    const CellFont* font = nullptr;  // what the surface is painted with; none: no surface is kept
 };
 
 // What follows a print item: a line end, the next 14-column zone, or nothing.
@@ -44,8 +47,9 @@ enum class Sep : std::uint8_t { End = 0, Comma = 1, Semicolon = 2 };
 // The main window, or nullptr after raising error 1000 (with `info`) when it is gone.
 WindowState* main_window(std::uint32_t info);
 
-// Makes the main window's grid with its defaults (cells blank, graphics layer background).
-void create_window(WindowState& window);
+// Makes the main window's grid with its defaults (cells blank, graphics layer background),
+// its surface painted with `font` when one is given.
+void create_window(WindowState& window, const CellFont* font = nullptr);
 
 // A print item: starts a new row first when it would not fit the rest of this one.
 void print_str(std::string_view bytes, Sep sep);

@@ -97,7 +97,7 @@ int start_process(platform::Platform& platform, const std::string& executable_pa
         startup_failure(runtime, 1014);
         return kFailureExitCode;
     }
-    create_window(runtime.window);
+    create_window(runtime.window, platform.cell_font());
     platform.present(runtime.window.image, true);
 
     try {

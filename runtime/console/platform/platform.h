@@ -9,6 +9,10 @@
 #include "runtime/console/platform/events.h"
 #include "runtime/console/platform/screen.h"
 
+namespace quarn {
+class CellFont;
+}
+
 namespace quarn::platform {
 
 struct LocalTime {
@@ -79,6 +83,10 @@ public:
     // player sees every step it drew; otherwise a backend may skip frames (at most one a
     // display refresh is useful).
     virtual void present(const ScreenImage& screen, bool urgent) = 0;
+
+    // The glyphs the runtime paints the window's surface with, for as long as the platform
+    // lives; none where no picture is ever shown (the runtime then keeps no surface).
+    virtual const CellFont* cell_font() { return nullptr; }
 
     // Clock: the local date and time, a monotonic count of microseconds, and a sleep that
     // handles no events.

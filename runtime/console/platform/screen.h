@@ -31,6 +31,15 @@ struct ScreenImage {
     int cell_height = 16;
     std::vector<CellRow> cells;           // `rows` rows
     std::vector<Rgb> bitmap;              // the graphics layer, width_px() x height_px()
+    // What the window shows, painted in the order things happen: a printed cell paints the
+    // graphics under it and then its text, a drawing paints its pixels over whatever is
+    // there. Kept only when the runtime has glyphs to paint with (empty otherwise); the
+    // caret is not part of it.
+    std::vector<Rgb> surface;
+    // For every pixel, 1 when a drawing has painted it since the text of its cell was last
+    // painted; and for every cell (row * columns + column), how many of its pixels are so.
+    std::vector<std::uint8_t> drawn_over;
+    std::vector<std::uint16_t> covered;
     std::uint8_t background = 0;          // background colour number, used for every cell
     bool caret_shown = false;             // the caret is visible (cursor switch on)
     int caret_column = 0;
@@ -39,6 +48,7 @@ struct ScreenImage {
 
     int width_px() const { return columns * cell_width; }
     int height_px() const { return rows * cell_height; }
+    int cell_pixels() const { return cell_width * cell_height; }
     void touch() { ++version; }
 };
 

@@ -1,9 +1,8 @@
-// Frame composition: copy the graphics layer, then draw every cell's glyph in its colours.
+// Painting cells (graphics under them, then background and glyph) and composing frames.
 #include "runtime/console/platform/common/compose.h"
 
 #include <algorithm>
 
-#include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/common/palette.h"
 
 namespace quarn {
@@ -12,71 +11,92 @@ namespace {
 using platform::Rgb;
 using platform::ScreenImage;
 
-struct Target {
-    std::vector<Rgb>& pixels;
-    int width;
-};
-
-void fill_cell_background(Target& t, int x0, int y0, int w, int h, Rgb colour) {
-    for (int y = y0; y < y0 + h; ++y)
-        std::fill_n(t.pixels.begin() + y * t.width + x0, w, colour);
+// The graphics layer's pixels of `cells` cells from row, column, then their background.
+void paint_ground(const ScreenImage& screen, int row, int column, int cells, const palette::CellColours& colours,
+                  std::vector<Rgb>& pixels) {
+    const int width = screen.width_px();
+    const int x0 = column * screen.cell_width;
+    const int y0 = row * screen.cell_height;
+    const int w = cells * screen.cell_width;
+    const bool has_bitmap = screen.bitmap.size() == pixels.size();
+    for (int y = y0; y < y0 + screen.cell_height; ++y) {
+        const auto at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0);
+        if (colours.opaque) std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(at), w, colours.back);
+        else if (has_bitmap) std::copy_n(screen.bitmap.begin() + static_cast<std::ptrdiff_t>(at), w,
+                                         pixels.begin() + static_cast<std::ptrdiff_t>(at));
+        else std::fill_n(pixels.begin() + static_cast<std::ptrdiff_t>(at), w, palette::kBackground[screen.background & 15]);
+    }
 }
 
-// Draws `glyph` (left-aligned, `span` pixels wide) at x0,y0.
-void draw_glyph(Target& t, const Glyph& glyph, int x0, int y0, int span, int cell_height, Rgb colour) {
+void paint_glyph(const ScreenImage& screen, const Glyph& glyph, int row, int column, Rgb colour,
+                 std::vector<Rgb>& pixels) {
     if (glyph.width == 0) return;
-    int w = std::min(glyph.width, span);
-    for (int row = 0; row < 16 && row < cell_height; ++row) {
-        std::uint16_t bits = glyph.rows[static_cast<size_t>(row)];
+    const int width = screen.width_px();
+    const int x0 = column * screen.cell_width;
+    const int y0 = row * screen.cell_height;
+    const int w = std::min(glyph.width, width - x0);
+    for (int r = 0; r < 16 && r < screen.cell_height; ++r) {
+        const std::uint16_t bits = glyph.rows[static_cast<size_t>(r)];
         if (bits == 0) continue;
-        Rgb* line = t.pixels.data() + (y0 + row) * t.width + x0;
+        Rgb* line = pixels.data() + static_cast<size_t>(y0 + r) * static_cast<size_t>(width) + x0;
         for (int x = 0; x < w; ++x)
             if (bits & (0x8000u >> x)) line[x] = colour;
     }
 }
 
+palette::CellColours colours_of(const ScreenImage& screen, int row, int column) {
+    const auto& cells = screen.cells[static_cast<size_t>(row)];
+    const auto c = static_cast<size_t>(column);
+    return palette::resolve(cells.colour[c], cells.function[c], screen.background);
+}
+
 }  // namespace
 
-void compose_frame(const ScreenImage& screen, const GlyphSet& glyphs, std::vector<Rgb>& out) {
-    const int width = screen.width_px();
-    const int height = screen.height_px();
-    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (screen.bitmap.size() == out.size()) std::copy(screen.bitmap.begin(), screen.bitmap.end(), out.begin());
-    else std::fill(out.begin(), out.end(), palette::kBackground[screen.background & 15]);
+void paint_single(const ScreenImage& screen, const CellFont& font, int row, int column, std::vector<Rgb>& pixels) {
+    const palette::CellColours colours = colours_of(screen, row, column);
+    paint_ground(screen, row, column, 1, colours, pixels);
+    const auto& cells = screen.cells[static_cast<size_t>(row)];
+    const auto c = static_cast<size_t>(column);
+    if (cells.marker[c] != platform::kSingle) return;
+    paint_glyph(screen, font.single(cells.chars[c]), row, column, colours.text, pixels);
+}
 
-    Target t{out, width};
-    const int cw = screen.cell_width;
-    const int ch = screen.cell_height;
+void paint_pair(const ScreenImage& screen, const CellFont& font, int row, int column, std::vector<Rgb>& pixels) {
+    const palette::CellColours colours = colours_of(screen, row, column);
+    paint_ground(screen, row, column, 2, colours, pixels);
+    const auto& cells = screen.cells[static_cast<size_t>(row)];
+    const auto c = static_cast<size_t>(column);
+    paint_glyph(screen, font.pair(cells.chars[c], cells.chars[c + 1]), row, column, colours.text, pixels);
+}
+
+void repaint(const ScreenImage& screen, const CellFont& font, std::vector<Rgb>& pixels) {
+    pixels.resize(static_cast<size_t>(screen.width_px()) * static_cast<size_t>(screen.height_px()));
     for (int row = 0; row < screen.rows && row < static_cast<int>(screen.cells.size()); ++row) {
         const auto& cells = screen.cells[static_cast<size_t>(row)];
         for (int col = 0; col < screen.columns; ++col) {
             const auto c = static_cast<size_t>(col);
-            auto colours = palette::resolve(cells.colour[c], cells.function[c], screen.background);
-            const int x0 = col * cw;
-            const int y0 = row * ch;
-            bool pair = cells.marker[c] == platform::kLead && col + 1 < screen.columns &&
-                        cells.marker[c + 1] == platform::kTrail;
-            if (pair) {
-                if (colours.opaque) fill_cell_background(t, x0, y0, 2 * cw, ch, colours.back);
-                char32_t u = cp932::double_to_unicode(cells.chars[c], cells.chars[c + 1]);
-                if (u) draw_glyph(t, glyphs.full_width(u), x0, y0, 2 * cw, ch, colours.text);
+            if (cells.marker[c] == platform::kLead && col + 1 < screen.columns &&
+                cells.marker[c + 1] == platform::kTrail) {
+                paint_pair(screen, font, row, col, pixels);
                 ++col;
-                continue;
+            } else {
+                paint_single(screen, font, row, col, pixels);
             }
-            if (colours.opaque) fill_cell_background(t, x0, y0, cw, ch, colours.back);
-            if (cells.marker[c] != platform::kSingle) continue;  // half of a broken pair: nothing to draw
-            char32_t u = cp932::single_to_unicode(cells.chars[c]);
-            if (u == 0 || u == U' ') continue;
-            const Glyph& g = glyphs.find(u);
-            if (g.width == 8) draw_glyph(t, g, x0, y0, cw, ch, colours.text);
         }
     }
+}
+
+void compose_frame(const ScreenImage& screen, const CellFont& font, std::vector<Rgb>& out) {
+    const int width = screen.width_px();
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(screen.height_px());
+    if (screen.surface.size() == size) out.assign(screen.surface.begin(), screen.surface.end());
+    else repaint(screen, font, out);
 
     if (screen.caret_shown && screen.caret_column >= 0 && screen.caret_column < screen.columns &&
         screen.caret_row >= 0 && screen.caret_row < screen.rows) {
-        const int x0 = screen.caret_column * cw;
-        const int y0 = screen.caret_row * ch;
-        for (int y = y0; y < y0 + ch; ++y)
+        const int x0 = screen.caret_column * screen.cell_width;
+        const int y0 = screen.caret_row * screen.cell_height;
+        for (int y = y0; y < y0 + screen.cell_height; ++y)
             for (int x = x0; x < x0 + 2 && x < width; ++x) out[static_cast<size_t>(y * width + x)] ^= 0xFFFFFF;
     }
 }

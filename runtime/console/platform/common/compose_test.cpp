@@ -12,8 +12,8 @@ namespace {
 using platform::Rgb;
 using platform::ScreenImage;
 
-const GlyphSet& font() {
-    static const GlyphSet set = GlyphSet::load(QUARN_FONT_FILE);
+const CellFont& font() {
+    static const CellFont set = CellFont::from(GlyphSet::load(QUARN_FONT_FILE));
     return set;
 }
 

@@ -31,8 +31,8 @@ public:
           start_(options.start),
           // The font is read only when a dump will need it, so a script without dumps runs
           // without one.
-          glyphs_(has_dumps(options.script) ? std::optional<GlyphSet>(GlyphSet::load(options.font_path))
-                                            : std::nullopt),
+          font_(has_dumps(options.script) ? std::optional<CellFont>(CellFont::from(GlyphSet::load(options.font_path)))
+                                         : std::nullopt),
           timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }) {
         if (!options.sound_log.empty()) {
             sound_log_.open(options.sound_log, std::ios::binary | std::ios::app);
@@ -51,6 +51,8 @@ public:
     // The runtime keeps its screen for the whole run and presents it before every sleep or
     // wait, so the screen last presented is the one a dump shows.
     void present(const ScreenImage& screen, bool) override { screen_ = &screen; }
+
+    const CellFont* cell_font() override { return font_ ? &*font_ : nullptr; }
 
     LocalTime local_time() override { return headless::advance(start_, timeline_.now_us()); }
     std::uint64_t monotonic_us() override { return timeline_.now_us(); }
@@ -74,7 +76,7 @@ private:
             std::cerr << "quarn: dump " << name << ": the program has not shown a screen yet\n";
             return;
         }
-        headless::write_screen_dump(dump_dir_, name, *screen_, *glyphs_, std::cerr);
+        headless::write_screen_dump(dump_dir_, name, *screen_, *font_, std::cerr);
     }
 
     // One line: the virtual milliseconds, a blank, the command in UTF-8 (a line break in it
@@ -95,7 +97,7 @@ private:
 
     std::string dump_dir_;
     LocalTime start_;
-    std::optional<GlyphSet> glyphs_;
+    std::optional<CellFont> font_;
     headless::Timeline timeline_;
     const ScreenImage* screen_ = nullptr;
     std::ofstream sound_log_;

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/console/platform/common/glyphs.h"
+#include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/screen.h"
 
 namespace quarn::platform::headless {
@@ -18,6 +18,6 @@ std::string screen_colours(const ScreenImage& screen);
 // Writes DIR/NAME.txt, DIR/NAME.col and DIR/NAME.png. A file that cannot be written is
 // reported on `errors`, naming it, and the others are still written. True when all were.
 bool write_screen_dump(const std::string& dir, const std::string& name, const ScreenImage& screen,
-                       const GlyphSet& glyphs, std::ostream& errors);
+                       const CellFont& font, std::ostream& errors);
 
 }  // namespace quarn::platform::headless

@@ -78,7 +78,7 @@ TEST(ScreenDumpTest, ColoursAreOneHexDigitACell) {
 TEST(ScreenDumpTest, EveryFileThatCannotBeWrittenIsNamed) {
     const ScreenImage screen = blank_screen();
     std::ostringstream errors;
-    EXPECT_FALSE(write_screen_dump("/nonexistent-quarn-dir", "shot", screen, GlyphSet{}, errors));
+    EXPECT_FALSE(write_screen_dump("/nonexistent-quarn-dir", "shot", screen, CellFont{}, errors));
     for (const char* file : {"/nonexistent-quarn-dir/shot.txt", "/nonexistent-quarn-dir/shot.col",
                              "/nonexistent-quarn-dir/shot.png"})
         EXPECT_NE(errors.str().find(file), std::string::npos) << errors.str();

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "runtime/console/platform/common/cp932.h"
-#include "runtime/console/platform/common/glyphs.h"
+#include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/sdl/sdl_audio.h"
 #include "runtime/console/platform/sdl/sdl_clock.h"
 #include "runtime/console/platform/sdl/sdl_keys.h"
@@ -63,7 +63,8 @@ bool video_is_visible() {
 
 class SdlPlatform final : public Platform {
 public:
-    explicit SdlPlatform(const SdlOptions& options) : glyphs_(GlyphSet::load(options.font_path)), scale_(options.scale) {}
+    explicit SdlPlatform(const SdlOptions& options)
+        : font_(CellFont::from(GlyphSet::load(options.font_path))), scale_(options.scale) {}
 
     std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
 
@@ -90,8 +91,10 @@ public:
     }
 
     void present(const ScreenImage& screen, bool urgent) override {
-        window_.present(screen, glyphs_, urgent, monotonic_us());
+        window_.present(screen, font_, urgent, monotonic_us());
     }
+
+    const CellFont* cell_font() override { return &font_; }
 
     LocalTime local_time() override { return sdl::local_time_now(); }
     std::uint64_t monotonic_us() override { return sdl::monotonic_now_us(); }
@@ -159,7 +162,7 @@ private:
 
     // In order of construction: a missing font fails before SDL starts, the window goes
     // before the signal handlers, and the sound before SDL.
-    GlyphSet glyphs_;
+    CellFont font_;
     int scale_;
     VideoSession video_;
     sdl::Audio audio_;

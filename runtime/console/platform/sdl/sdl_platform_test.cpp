@@ -61,7 +61,7 @@ TEST_F(SdlPlatformTest, WindowShowsTheComposedFrameAtTwiceItsSize) {
     platform_->present(screen, true);
 
     // A second window next to the platform's, to read its renderer back.
-    const GlyphSet glyphs = GlyphSet::load(QUARN_FONT_FILE);
+    const CellFont glyphs = CellFont::from(GlyphSet::load(QUARN_FONT_FILE));
     sdl::Window window;
     ASSERT_EQ(window.open("frame", 2), "");
     window.present(screen, glyphs, true, 0);

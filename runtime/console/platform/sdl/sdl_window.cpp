@@ -66,12 +66,12 @@ bool Window::make_texture(int width_px, int height_px) {
     return texture_ != nullptr;
 }
 
-void Window::present(const ScreenImage& screen, const GlyphSet& glyphs, bool urgent, std::uint64_t now_us) {
+void Window::present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us) {
     if (!window_) return;
     if (has_frame_ && screen.version == frame_version_) return;
     if (!urgent && has_frame_ && now_us - frame_time_us_ < kFrameInterval_us) return;
 
-    compose_frame(screen, glyphs, frame_);
+    compose_frame(screen, font, frame_);
     has_frame_ = true;
     frame_version_ = screen.version;
     frame_time_us_ = now_us;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console/platform/common/glyphs.h"
+#include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/screen.h"
 
 namespace quarn::platform::sdl {
@@ -26,7 +26,7 @@ public:
 
     // Composes and shows the screen when it changed since the frame on show. A frame that is
     // not urgent is skipped when the last one came less than a display refresh ago.
-    void present(const ScreenImage& screen, const GlyphSet& glyphs, bool urgent, std::uint64_t now_us);
+    void present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
 
     // Draws the frame on show again: after an expose, a resize or a reset of the renderer.
     void redraw();

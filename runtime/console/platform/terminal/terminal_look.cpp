@@ -42,7 +42,12 @@ int nearest_colour(Rgb rgb) {
     return best;
 }
 
-Rgb dominant_colour(const ScreenImage& screen, int column, int row) {
+namespace {
+
+// The colour of most pixels of the cell in the graphics bitmap, counting only the pixels
+// `counts` accepts; on a tie, the one met first reading the cell row by row.
+template <typename Counts>
+Rgb most_common(const ScreenImage& screen, int column, int row, Counts counts) {
     const int width = screen.width_px();
     if (screen.bitmap.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(screen.height_px())) {
         return palette::kBackground[screen.background & 15];
@@ -53,15 +58,33 @@ Rgb dominant_colour(const ScreenImage& screen, int column, int row) {
     const int x0 = column * screen.cell_width;
     const int y0 = row * screen.cell_height;
     for (int y = y0; y < y0 + screen.cell_height; ++y) {
-        const Rgb* line = &screen.bitmap[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
+        const std::size_t line = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = x0; x < x0 + screen.cell_width; ++x) {
+            if (!counts(line + static_cast<std::size_t>(x))) continue;
+            const Rgb colour = screen.bitmap[line + static_cast<std::size_t>(x)];
             std::size_t k = 0;
-            while (k < seen.size() && seen[k].first != line[x]) ++k;
-            if (k == seen.size()) seen.emplace_back(line[x], 0);
+            while (k < seen.size() && seen[k].first != colour) ++k;
+            if (k == seen.size()) seen.emplace_back(colour, 0);
             if (++seen[k].second > seen[best].second) best = k;
         }
     }
-    return seen[best].first;
+    return seen.empty() ? palette::kBackground[screen.background & 15] : seen[best].first;
+}
+
+int covered_pixels(const ScreenImage& screen, int column, int row) {
+    const auto at = static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.columns) + static_cast<std::size_t>(column);
+    return at < screen.covered.size() ? screen.covered[at] : 0;
+}
+
+}  // namespace
+
+Rgb dominant_colour(const ScreenImage& screen, int column, int row) {
+    return most_common(screen, column, row, [](std::size_t) { return true; });
+}
+
+Rgb dominant_drawn_colour(const ScreenImage& screen, int column, int row) {
+    const bool known = screen.drawn_over.size() == screen.bitmap.size();
+    return most_common(screen, column, row, [&](std::size_t at) { return !known || screen.drawn_over[at] != 0; });
 }
 
 std::vector<CellLook> look_of(const ScreenImage& screen) {
@@ -78,6 +101,22 @@ std::vector<CellLook> look_of(const ScreenImage& screen) {
 
             const bool lead = cells.marker[c] == kLead && column + 1 < screen.columns && cells.marker[c + 1] == kTrail;
             const bool trail = cells.marker[c] == kTrail && column > 0 && cells.marker[c - 1] == kLead;
+            const int span = lead ? 2 : 1;
+            int covered = covered_pixels(screen, column, row);
+            if (lead) covered += covered_pixels(screen, column + 1, row);
+            if (!trail && 2 * covered > span * screen.cell_pixels()) {
+                // A drawing lies over most of it: the box shows, not the text.
+                const auto back = static_cast<std::uint8_t>(nearest_colour(dominant_drawn_colour(screen, column, row)));
+                const std::uint8_t text = look.text;
+                for (int k = 0; k < span; ++k) {
+                    CellLook& cell = out[static_cast<std::size_t>(row * screen.columns + column + k)];
+                    cell = CellLook{};
+                    cell.back = back;
+                    cell.text = text;
+                }
+                column += span - 1;
+                continue;
+            }
             if (lead) {
                 const char32_t u = cp932::double_to_unicode(cells.chars[c], cells.chars[c + 1]);
                 look.glyph = u ? printable_or_blank(u) : U'?';

@@ -29,10 +29,16 @@ struct CellLook {
     std::uint8_t back = 0;
 };
 
+// The colour that covers most of the pixels a drawing painted over the text of the cell.
+Rgb dominant_drawn_colour(const ScreenImage& screen, int column, int row);
+
 // Every cell of the grid, row by row. A cell written with a transparent background takes
 // the dominant graphics colour under it, so boxes and shading show behind the text; an
 // opaque cell keeps its resolved background. A double-byte character takes its left
-// cell's colours; a lead or trail byte without its partner shows as "?".
+// cell's colours; a lead or trail byte without its partner shows as "?". A cell more than
+// half of whose pixels a drawing painted over after its text (a double-byte character:
+// more than half of its two cells) shows the drawing's colour and no character, as the
+// window shows the box over it.
 std::vector<CellLook> look_of(const ScreenImage& screen);
 
 }  // namespace quarn::platform::terminal

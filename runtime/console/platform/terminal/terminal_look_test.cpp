@@ -134,5 +134,49 @@ TEST(TerminalLook, GivesFullWidthCharactersBothCells) {
     EXPECT_EQ(at(looks, 10, 0).width, 1);
 }
 
+// Marks the pixels of the rectangle as painted by a drawing after the text, as the
+// runtime records them.
+void draw_over(ScreenImage& s, int x0, int y0, int x1, int y1, Rgb colour) {
+    s.drawn_over.resize(s.bitmap.size());
+    s.covered.resize(static_cast<std::size_t>(s.columns * s.rows));
+    fill(s, x0, y0, x1, y1, colour);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            s.drawn_over[static_cast<std::size_t>(y * s.width_px() + x)] = 1;
+            ++s.covered[static_cast<std::size_t>((y / 16) * s.columns + x / 8)];
+        }
+}
+
+void put(ScreenImage& s, int column, int row, const std::string& sj) {
+    CellRow& cells = s.cells[static_cast<std::size_t>(row)];
+    for (std::size_t i = 0; i < sj.size(); ++i) {
+        const auto c = static_cast<std::size_t>(column) + i;
+        cells.chars[c] = static_cast<std::uint8_t>(sj[i]);
+        cells.marker[c] = sj.size() == 2 ? (i == 0 ? kLead : kTrail) : kSingle;
+    }
+}
+
+TEST(TerminalLook, ABoxOverMostOfACellHidesItsText) {
+    ScreenImage s = blank_screen();
+    put(s, 0, 0, "A");
+    put(s, 1, 0, "B");
+    put(s, 2, 0, "C");
+    put(s, 10, 0, cp932::from_utf8("■"));
+    draw_over(s, 0, 0, 7, 15, 0x00FF00);    // all of "A"
+    draw_over(s, 8, 0, 15, 7, 0x00FF00);    // half of "B": the text still shows
+    draw_over(s, 80, 0, 95, 12, 0x00FF00);  // most of the double-byte square
+    fill(s, 16, 0, 23, 15, 0x00FF00);       // under "C", drawn before it was written
+    const auto looks = look_of(s);
+    EXPECT_EQ(at(looks, 0, 0).glyph, U' ');
+    EXPECT_EQ(at(looks, 0, 0).back, kBrightGreen);
+    EXPECT_EQ(at(looks, 1, 0).glyph, U'B');
+    EXPECT_EQ(at(looks, 2, 0).glyph, U'C');
+    EXPECT_EQ(at(looks, 2, 0).back, kBrightGreen);
+    EXPECT_EQ(at(looks, 10, 0).glyph, U' ');
+    EXPECT_EQ(at(looks, 10, 0).back, kBrightGreen);
+    EXPECT_EQ(at(looks, 11, 0).glyph, U' ');
+    EXPECT_EQ(at(looks, 11, 0).back, kBrightGreen);
+}
+
 }  // namespace
 }  // namespace quarn::platform::terminal
