@@ -8,6 +8,7 @@
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -219,6 +220,7 @@ std::string poll_key_bytes() {
 
 std::uint8_t wait_key() {
     Runtime& r = rt();
+    RuntimeArithmetic own;
     while (r.keys.empty()) {
         if (r.window.exists) r.platform.present(r.window.image, true);
         auto event = r.platform.wait_event(-1);
@@ -233,6 +235,7 @@ std::uint8_t wait_key() {
 
 bool wait_for_key(std::int64_t timeout_us) {
     Runtime& r = rt();
+    RuntimeArithmetic own;
     const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
     if (r.window.exists) r.platform.present(r.window.image, true);
     while (r.keys.empty()) {
@@ -251,6 +254,7 @@ std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
 std::string read_line(std::string_view prompt) {
     if (!main_window(kInfoLine)) return {};
     Runtime& r = rt();
+    RuntimeArithmetic own;
     r.platform.present(r.window.image, true);
     if (!prompt.empty()) write_text(prompt);
     return Editor().run();

@@ -20,10 +20,14 @@ constexpr std::uint32_t kInfoOverflow = 0x1286;
 constexpr std::uint32_t kInfoDivisor = 0x1287;
 constexpr std::uint32_t kInfoQuotient = 0x128A;
 
+// The exceptions that are errors; underflow and inexact results are not.
+constexpr int kErrorExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 // Half away from zero. std::round is exact, where adding 0.5 in double precision would
 // carry 0.49999999999999994 up to 1.
 template <typename Int>
 Int round_to(double value, std::uint32_t info) {
+    check_float();  // the value may be the result of an operation that failed (0/0 is error 5)
     const double r = std::round(value);
     if (!(r >= std::numeric_limits<Int>::min() && r <= std::numeric_limits<Int>::max())) {
         raise_error(6, info);
@@ -40,6 +44,7 @@ std::int32_t round_to_i32(double value) { return round_to<std::int32_t>(value, k
 double int_floor(double value) { return std::floor(value); }
 
 float to_single(double value) {
+    check_float();
     // Rounded to the nearest single; only what rounds beyond the largest single overflows.
     const float single = static_cast<float>(value);
     if (std::isinf(single)) {
@@ -51,11 +56,16 @@ float to_single(double value) {
 }
 
 void check_float() {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int raised = std::fetestexcept(kErrorExceptions);
+    if (raised == 0) return;
     std::feclearexcept(FE_ALL_EXCEPT);
     if (raised & FE_INVALID) raise_error(5, kInfoInvalid);
     else if (raised & FE_DIVBYZERO) raise_error(11, kInfoDivideByZero);
     else if (raised & FE_OVERFLOW) raise_error(6, kInfoOverflow);
+}
+
+void drop_float_flags() {
+    if (std::fetestexcept(kErrorExceptions) != 0) std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 std::int32_t int_divide(double dividend, double divisor) {
