@@ -105,6 +105,8 @@ TEST_F(LineInput, LimitIs255Bytes) {
 }
 
 TEST_F(LineInput, DoubleByteCharacterAtTheRowEndMovesToTheNextRow) {
+    locate(79, 5);
+    write_text("Z");  // what the last column held before the input
     locate(77, 5);
     type("ab" + SJ("あ"));
     enter();

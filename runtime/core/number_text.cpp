@@ -99,13 +99,14 @@ std::string format_number(double value, NumberClass number_class, SignMode sign)
     RuntimeArithmetic own;
     const int precision = number_class == NumberClass::Single ? 6 : 15;
     const char letter = number_class == NumberClass::Single ? 'E' : 'D';
+    // Zero has no sign of its own: only the blank of the print form stands before it.
+    if (value == 0) return sign == SignMode::Blank ? " 0" : "0";
     const bool negative = value < 0;
     std::string out;
     if (negative) out = "-";
     else if (sign == SignMode::Always) out = "+";
     else if (sign == SignMode::Blank) out = " ";
 
-    if (value == 0) return out + "0";
     if (!std::isfinite(value)) return out + (std::isnan(value) ? "NAN" : "INF");
 
     const Decimal d = round_decimal(negative ? -value : value, precision);
