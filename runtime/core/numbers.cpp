@@ -20,9 +20,6 @@ constexpr std::uint32_t kInfoOverflow = 0x1286;
 constexpr std::uint32_t kInfoDivisor = 0x1287;
 constexpr std::uint32_t kInfoQuotient = 0x128A;
 
-// The exceptions that are errors; underflow and inexact results are not.
-constexpr int kErrorExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // Half away from zero. std::round is exact, where adding 0.5 in double precision would
 // carry 0.49999999999999994 up to 1.
 template <typename Int>
@@ -55,17 +52,19 @@ float to_single(double value) {
     return single;
 }
 
-void check_float() {
-    const int raised = std::fetestexcept(kErrorExceptions);
-    if (raised == 0) return;
+void raise_pending_float_error() {
+#if defined(__x86_64__) || defined(_M_X64)
+    const unsigned status = _mm_getcsr();
+    const bool invalid = status & _MM_EXCEPT_INVALID, zero = status & _MM_EXCEPT_DIV_ZERO;
+    const bool overflow = status & _MM_EXCEPT_OVERFLOW;
+#else
+    const int status = std::fetestexcept(FE_ALL_EXCEPT);
+    const bool invalid = status & FE_INVALID, zero = status & FE_DIVBYZERO, overflow = status & FE_OVERFLOW;
+#endif
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (raised & FE_INVALID) raise_error(5, kInfoInvalid);
-    else if (raised & FE_DIVBYZERO) raise_error(11, kInfoDivideByZero);
-    else if (raised & FE_OVERFLOW) raise_error(6, kInfoOverflow);
-}
-
-void drop_float_flags() {
-    if (std::fetestexcept(kErrorExceptions) != 0) std::feclearexcept(FE_ALL_EXCEPT);
+    if (invalid) raise_error(5, kInfoInvalid);
+    else if (zero) raise_error(11, kInfoDivideByZero);
+    else if (overflow) raise_error(6, kInfoOverflow);
 }
 
 std::int32_t int_divide(double dividend, double divisor) {

@@ -121,6 +121,7 @@ TEST_F(ProgramArithmetic, ExceptionsBecomeErrorsWithTheLineOfTheirStep) {
         {"0 / 0", [] { step(); line = __LINE__; result = zero / zero; }, 5},
         {"overflow", [] { step(); line = __LINE__; result = big * 10; }, 6},
         {"overflow into infinity, then 0 times it", [] { step(); line = __LINE__; result = big * big * zero; }, 5},
+        {"overflow and division by zero", [] { step(); line = __LINE__; result = big * 10 + one / zero; }, 11},
         {"underflow", [] { step(); result = tiny * tiny; }, 0},
         {"inexact", [] { step(); result = one / 3; }, 0},
         {"integer division by 0", [] { step(); line = __LINE__; result = int_div(7, zero); }, 11},
