@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#if defined(__x86_64__)
+#include <xmmintrin.h>  // the frame's look at the SSE exception flags (runtime/core/numbers.h)
+#endif
 
 #pragma GCC poison fopen freopen tmpfile popen system getenv secure_getenv setenv putenv
 #pragma GCC poison exit _Exit quick_exit atexit at_quick_exit

@@ -21,6 +21,13 @@
 
 namespace quarn {
 
+// --- integer division and remainder: both operands rounded to 32-bit integers first ---
+
+// a \ b: the quotient truncated toward zero; error 11 when b rounds to 0.
+float int_div(float dividend, float divisor);
+// a MOD b: the remainder, with the sign of the dividend; error 11 when b rounds to 0.
+float mod(float dividend, float divisor);
+
 // --- the text window ---
 
 void locate(float column, float row);

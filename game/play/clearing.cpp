@@ -77,7 +77,7 @@ void try_group(std::initializer_list<const Neighbour*> cells, int cue, float fra
         if (!n->valid()) return;
         sum += n->value;
     }
-    if (std::fmod(sum, sum_divisor) != 0) return;
+    if (mod(sum, sum_divisor) != 0) return;
 
     step(); match_kind = kind; play_cue(cue);
     draw_frames(frame_colour, outer_colour);

@@ -54,7 +54,7 @@ void row_drop() {
         step(); const float row = 6 + draw(5, 9);
         step(); play_cue(19);
         for (int t = 1; t <= 10; ++t) {
-            step(); color(t % 2 == 1 ? 0 : 6);
+            step(); color(mod(static_cast<float>(t), 2) == 1 ? 0 : 6);
             step(); draw_cell(column, row, "G");
             step(); wait_ticks(10);
         }

@@ -5,6 +5,7 @@
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -80,6 +81,7 @@ void wait_ticks(std::int32_t ticks) {
     }
     if (ticks == 0) return;
     Runtime& r = rt();
+    RuntimeArithmetic own;
     if (r.window.exists) r.platform.present(r.window.image, true);
     r.platform.sleep_ms(static_cast<std::uint32_t>(ticks) * 10u);
 }

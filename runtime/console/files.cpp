@@ -6,6 +6,7 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/number_text.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 #include "runtime/core/system_errors.h"
 
@@ -278,10 +279,12 @@ std::string read_file_item(bool numeric) {
     if (peek(f) == std::uint8_t{'"'}) {
         quoted = true;
         ++f.position;
-        while (auto b = peek(f)) {
+        // An unterminated string ends with the file; its final end mark is not part of it.
+        while (!at_end(f)) {
+            std::uint8_t b = *peek(f);
             ++f.position;
-            if (*b == '"') break;
-            item += static_cast<char>(*b);
+            if (b == '"') break;
+            item += static_cast<char>(b);
         }
     }
     // Up to the separator: outside quotes the bytes belong to the item.
@@ -305,8 +308,9 @@ std::string read_file_item(bool numeric) {
         if (!quoted) item += static_cast<char>(b);
     }
     if (at_end(f) && f.position + 1 == f.size) ++f.position;  // step over the final end mark
+    // Blanks at the end of an unquoted item stay: a string variable receives it unchanged,
+    // and a number's reading stops at the first blank anyway.
     if (!quoted) {
-        while (!item.empty() && item.back() == ' ') item.pop_back();
         if (numeric && item.empty() && separator && (*separator == ',' || *separator == ':'))
             return fail(58, kInfoRead), std::string();
     }
@@ -315,7 +319,7 @@ std::string read_file_item(bool numeric) {
 
 float read_file_number() {
     std::string item = read_file_item(true);
-    return static_cast<float>(parse_number_text(item));
+    return to_single(parse_number_text(item));
 }
 
 int file_exists(std::string_view name) {

@@ -88,6 +88,20 @@ TEST_F(Files, EndOfFileRules) {
     close_files({1});
 }
 
+TEST_F(Files, ItemsAreTakenAsTheyStand) {
+    // Blanks after an unquoted item stay with it; a number too large for a single is an
+    // overflow; a string that the end of the file leaves open ends before the end mark.
+    make("items.txt", "abc  ,1E39,-1E39\r\n\"open\x1A");
+    open_file(path("items.txt"), 1, 3, 1);
+    input_file_begin(1);
+    EXPECT_EQ(read_file_item(false), "abc  ");
+    EXPECT_EQ(error_of([] { read_file_number(); }), 6);
+    EXPECT_EQ(error_of([] { read_file_number(); }), 6);
+    EXPECT_EQ(read_file_item(false), "open");
+    EXPECT_EQ(error_of([] { read_file_item(false); }), 54);
+    close_files({1});
+}
+
 TEST_F(Files, WrittenFileReadsBackUntilError54) {
     open_file(path("save.txt"), 11, 1, 1);
     print_file_begin(1);

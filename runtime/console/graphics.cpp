@@ -10,6 +10,7 @@
 #include "runtime/console/platform/common/palette.h"
 #include "runtime/console/surface.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -179,6 +180,7 @@ std::optional<int> function_of(int number) {
 // Whole pixels of a point, rounded half away from zero, a relative point measured from
 // `origin`; nothing (after error 6 was raised) when it does not fit a 32-bit integer.
 std::optional<Pixel> to_pixel(GraphicsPoint point, Pixel origin) {
+    check_float();  // a coordinate may be the result of an operation that failed (0/0 is error 5)
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
     constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
     auto whole = [&](float v, std::int64_t from) -> std::optional<std::int64_t> {

@@ -9,6 +9,8 @@
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
+#include "runtime/core/number_text.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -24,6 +26,7 @@ bool break_enabled() { return rt().frame.events[kBreakEvent].flags & kEventEnabl
 struct Layout {
     std::vector<std::pair<int, int>> cells;  // (column, row) of each byte; rows may pass the grid
     std::pair<int, int> end;                 // the cursor after the last byte
+    std::vector<std::pair<int, int>> skipped;  // last columns left for a double-byte character
 };
 
 Layout layout(std::string_view line, int column, int row, int columns) {
@@ -32,6 +35,7 @@ Layout layout(std::string_view line, int column, int row, int columns) {
     for (size_t i = 0; i < line.size(); ++i) {
         bool pair = cp932::is_lead(static_cast<std::uint8_t>(line[i])) && i + 1 < line.size();
         if (pair && column == columns - 1) {
+            l.skipped.push_back({column, row});
             column = 0;
             ++row;
         }
@@ -182,6 +186,11 @@ private:
                 ++i;
             }
         }
+        // The last column a double-byte character wrapped away from shows a blank.
+        for (const auto& [col, row] : l.skipped) {
+            put(col, row, ' ', platform::kSingle);
+            drawn_.push_back({col, row});
+        }
         show_at(caret_ < line_.size() ? l.cells[caret_] : l.end);
     }
 
@@ -222,6 +231,7 @@ std::string poll_key_bytes() {
 
 std::uint8_t wait_key() {
     Runtime& r = rt();
+    RuntimeArithmetic own;
     while (r.keys.empty()) {
         if (r.window.exists) r.platform.present(r.window.image, true);
         auto event = r.platform.wait_event(-1);
@@ -236,6 +246,7 @@ std::uint8_t wait_key() {
 
 bool wait_for_key(std::int64_t timeout_us) {
     Runtime& r = rt();
+    RuntimeArithmetic own;
     const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
     if (r.window.exists) r.platform.present(r.window.image, true);
     while (r.keys.empty()) {
@@ -254,6 +265,7 @@ std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
 std::string read_line(std::string_view prompt) {
     if (!main_window(kInfoLine)) return {};
     Runtime& r = rt();
+    RuntimeArithmetic own;
     r.platform.present(r.window.image, true);
     if (!prompt.empty()) write_text(prompt);
     return Editor().run();
@@ -314,8 +326,10 @@ std::optional<std::vector<std::string>> split_value_items(std::string_view line,
             item = std::string(line.substr(i, end - i));
             while (!item.empty() && item.back() == ' ') item.pop_back();
             i = end;
+            // A number too large for its variable breaks the rules as well: what a player
+            // types is asked for again, it does not end the program.
             if (numeric[v] && (item.empty() || item[0] == '"' || item.find(' ') != std::string::npos ||
-                               !is_complete_number(item)))
+                               !is_complete_number(item) || !single_value(item)))
                 return std::nullopt;
         }
         items.push_back(std::move(item));

@@ -38,7 +38,7 @@ std::string read_line(std::string_view prompt);
 // Value input: asks (with "? " where the mode says so) until the line holds an item for
 // every variable by the item rules ("もう一度入力してください" and the prompt again
 // otherwise). `numeric[i]` says whether variable i is a number. Returns the items; a
-// numeric item is known to convert completely.
+// numeric item is known to convert completely and to fit a single-precision variable.
 std::vector<std::string> read_values(std::string_view prompt, PromptMode mode, const std::vector<bool>& numeric);
 
 // The items of a value-input line, or nothing when it breaks the rules (exposed for tests).

@@ -105,6 +105,8 @@ TEST_F(LineInput, LimitIs255Bytes) {
 }
 
 TEST_F(LineInput, DoubleByteCharacterAtTheRowEndMovesToTheNextRow) {
+    locate(79, 5);
+    write_text("Z");  // what the last column held before the input
     locate(77, 5);
     type("ab" + SJ("あ"));
     enter();
@@ -123,6 +125,21 @@ TEST_F(LineInput, LongInputAtTheBottomScrolls) {
     EXPECT_EQ(read_line(""), std::string(20, 'q'));
     EXPECT_EQ(row_text(21, 70, 10), std::string(10, 'q'));
     EXPECT_EQ(row_text(22, 0, 10), std::string(10, 'q'));
+}
+
+TEST_F(LineInput, CtrlCRunsTheBreakHandlingAndEndsTheProgram) {
+    static const ModuleRecord module{"QUARN"};
+    set_module(&module);
+    set_line(321);
+    type("ab\x03");
+    type("k");  // the key that ends the break text's wait
+    EXPECT_THROW(read_line(SJ("名前？")), ProgramEnd);
+    EXPECT_TRUE(runtime.frame.program_ending);
+    EXPECT_EQ(runtime.errors.number, 0);  // no error, unlike Ctrl+X
+    EXPECT_EQ(row_text(0, 0, 10), SJ("名前？") + "ab  ");
+    EXPECT_EQ(row_text(1, 0, 26), SJ("中断しました QUARN[321行] "));
+    EXPECT_EQ(row_text(2, 0, 26), SJ("任意のキーを押してください"));
+    EXPECT_TRUE(platform.events.empty());  // the key was taken by the wait
 }
 
 TEST_F(LineInput, CtrlXCancelsWithError98) {

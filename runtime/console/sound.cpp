@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -57,7 +58,11 @@ void sound_command(float* handle_variable, std::string_view command) {
     } catch (const std::length_error&) {
         return raise_error(1004, kInfoCommandMemory);
     }
-    platform::SoundResult answer = rt().platform.sound_command(text);
+    platform::SoundResult answer;
+    {
+        RuntimeArithmetic own;  // the sound library's own arithmetic is not the program's
+        answer = rt().platform.sound_command(text);
+    }
 
     SoundChannelRecord& record = entry->sound;
     record.return_text.clear();

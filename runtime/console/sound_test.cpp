@@ -85,11 +85,16 @@ TEST_F(SoundTest, TheAnswerIsKeptAndNeverRaised) {
 }
 
 TEST_F(SoundTest, WhileAnErrorIsBeingHandledNothingIsSentOrStored) {
+    // Both calls fail (no object, no variable); the errors are ignored while another is
+    // handled, and neither call goes on with its work.
     runtime.errors.busy = true;
     float handle = 0;
     sound_command(&handle, "play data\\se30.wav");
     sound_open(nullptr);
     EXPECT_TRUE(platform.sound_commands.empty());
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(runtime.errors.number, 0);
+    for (const ObjectEntry& entry : runtime.objects.entries) EXPECT_EQ(entry.kind, ObjectKind::Free);
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ StrTemp temp_of(std::string_view bytes) {
 
 }  // namespace
 
+float int_div(float dividend, float divisor) { return static_cast<float>(int_divide(dividend, divisor)); }
+float mod(float dividend, float divisor) { return static_cast<float>(int_remainder(dividend, divisor)); }
+
 void locate(float column, float row) { quarn::locate(std::optional<int>(whole(column)), std::optional<int>(whole(row))); }
 void locate_cursor(float column, float row, float cursor_switch) {
     quarn::locate(std::optional<int>(whole(column)), std::optional<int>(whole(row)), std::optional<int>(whole(cursor_switch)));

@@ -44,6 +44,16 @@ TEST_F(Statements, KeysAndValuesIntoGameVariables) {
     input(SJ("stage番号入力："), stage);
     EXPECT_EQ(stage, 12.0f);
 
+    // A number that a single cannot hold is typed again, as any other item that does not fit.
+    type("1E39\r&HFFFFFFFFF\r-7.5\r");
+    locate(0, 10);
+    input(SJ("stage番号入力："), stage);
+    EXPECT_EQ(stage, -7.5f);
+    const std::string again = SJ("もう一度入力してください");
+    EXPECT_EQ(row_text(11, 0, static_cast<int>(again.size())), again);
+    EXPECT_EQ(row_text(13, 0, static_cast<int>(again.size())), again);
+    EXPECT_EQ(runtime.errors.number, 0);
+
     Str line;
     type("hello, world\r");
     line_input(line);

@@ -7,6 +7,7 @@
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {
@@ -65,6 +66,9 @@ void step(std::source_location where) {
 }
 
 void statement_begin() {
+    // The arithmetic of the statement before ends here: an exception it raised is an error
+    // with that statement's line, which is still the current one.
+    check_float();
     FrameState& f = rt().frame;
     if (f.statement_counter == 0) {
         f.statement_counter = f.pump_interval;
@@ -75,6 +79,7 @@ void statement_begin() {
     if (int n = next_event()) {
         std::uint16_t line = f.line;
         f.events[static_cast<size_t>(n)].handler();
+        check_float();  // the handler's last statement, with its line
         return_sub();
         f.line = line;
     }
@@ -82,6 +87,7 @@ void statement_begin() {
 
 bool pump_messages() {
     Runtime& r = rt();
+    RuntimeArithmetic own;
     while (!r.frame.quit) {
         auto event = r.platform.poll_event();
         if (!event) break;
@@ -141,6 +147,7 @@ void call_sub(Label label) {
     f.subroutines[f.subroutine_count++] = SubroutineRecord{-1, f.frame_identity};
     std::uint16_t line = f.line;
     label();
+    check_float();  // the subroutine's last statement, with its line
     return_sub();
     f.line = line;
 }
@@ -191,6 +198,7 @@ void wait_any_key(std::string_view text) {
         int& depth;
         ~DepthGuard() { --depth; }
     } guard{f.key_wait_depth};
+    RuntimeArithmetic own;
 
     if (!r.window.exists) {
         r.platform.message_box(r.program_name + ".EXE", std::string(text), platform::MessageIcon::Warning);

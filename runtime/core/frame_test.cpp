@@ -5,6 +5,7 @@
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/program.h"
+#include "runtime/statements.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace quarn {
@@ -192,16 +193,36 @@ TEST(Process, FaultInTheProgramShowsWhereItHappened) {
     EXPECT_NE(run.exit_code, 0);
 }
 
-TEST(Process, UntrappedErrorIsReportedInTheWindowAndEndsAfterAKey) {
-    ProcessRun run([] {
+TEST(Process, UntrappedErrorInARunningProgramIsShownUnderItsOutputAndEndsOnTheKey) {
+    // A program with no trap prints a line, then divides by zero: the player sees the
+    // report below what the program wrote, with the line of the failing step, and the
+    // key pressed there ends the program.
+    static unsigned failing_line = 0;
+    static float zero = 0;
+    struct KeyWhenWaiting : FakePlatform {
+        std::optional<platform::Event> wait_event(std::int64_t timeout_us) override {
+            if (waits++ == 0) return platform::Event::character('k');
+            return FakePlatform::wait_event(timeout_us);  // a close: the key did not end it
+        }
+    } platform;
+    platform.keep_shown = true;
+    const int exit_code = start_process(platform, "quarn", [] {
         static const ModuleRecord module{"QUARN"};
         set_main_module(&module);
         set_module(&module);
-        set_line(1234);
-        raise_error(5, 0);
+        step(); locate(0, 3);
+        step(); print("ready");
+        step(); failing_line = __LINE__; float result = 1 / zero;
+        step(); print("not reached", result);
     });
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_GE(run.platform.waits, 1);
+    EXPECT_EQ(exit_code, 0);
+    ASSERT_EQ(platform.shown.size(), 24u);
+    const std::string report = "QUARN [" + std::to_string(failing_line) + SJ("行]:エラー[11]");
+    EXPECT_EQ(platform.shown[3].substr(0, 6), "ready ");
+    EXPECT_EQ(platform.shown[5].substr(0, report.size() + 1), report + " ");
+    EXPECT_EQ(platform.shown[6].substr(0, 27), SJ("任意のキーを押してください "));
+    EXPECT_EQ(platform.waits, 1);  // the key ended the program
+    for (const std::string& row : platform.shown) EXPECT_EQ(row.find("not reached"), std::string::npos);
 }
 
 TEST(Process, ProgramNameDropsFolderAndExtension) {

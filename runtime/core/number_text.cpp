@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 
 namespace quarn {
 namespace {
@@ -75,8 +76,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // &H and &O constants: the digits up to the first byte that is not one. A value within
 // 16 bits is a 16-bit integer (&HFFFF is -1), one within 32 bits a 32-bit integer
-// (&HFFFFFFFF is -1, &H10000 is 65536); a longer one is an overflow (error 6).
-double parse_radix(std::string_view digits, unsigned radix) {
+// (&HFFFFFFFF is -1, &H10000 is 65536); a longer one is an overflow (nothing).
+std::optional<double> parse_radix(std::string_view digits, unsigned radix) {
     std::uint64_t value = 0;
     for (char c : digits) {
         unsigned digit;
@@ -86,10 +87,7 @@ double parse_radix(std::string_view digits, unsigned radix) {
         else break;
         if (digit >= radix) break;
         value = value * radix + digit;
-        if (value > 0xFFFFFFFFu) {
-            raise_error(6, kInfoParseRange);
-            return 0;
-        }
+        if (value > 0xFFFFFFFFu) return std::nullopt;
     }
     if (value <= 0xFFFFu) return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
@@ -98,15 +96,17 @@ double parse_radix(std::string_view digits, unsigned radix) {
 }  // namespace
 
 std::string format_number(double value, NumberClass number_class, SignMode sign) {
+    RuntimeArithmetic own;
     const int precision = number_class == NumberClass::Single ? 6 : 15;
     const char letter = number_class == NumberClass::Single ? 'E' : 'D';
+    // Zero has no sign of its own: only the blank of the print form stands before it.
+    if (value == 0) return sign == SignMode::Blank ? " 0" : "0";
     const bool negative = value < 0;
     std::string out;
     if (negative) out = "-";
     else if (sign == SignMode::Always) out = "+";
     else if (sign == SignMode::Blank) out = " ";
 
-    if (value == 0) return out + "0";
     if (!std::isfinite(value)) return out + (std::isnan(value) ? "NAN" : "INF");
 
     const Decimal d = round_decimal(negative ? -value : value, precision);
@@ -144,7 +144,8 @@ std::string format_number(double value, NumberClass number_class, SignMode sign)
 
 std::string write_form(float value) { return format_number(value, NumberClass::Single, SignMode::NegativeOnly); }
 
-double parse_number_text(std::string_view text) {
+std::optional<double> number_value(std::string_view text) {
+    RuntimeArithmetic own;  // the conversion's own flags (an overflow it reports) are not the program's
     size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) return 0;
     std::string_view s = text.substr(start);
@@ -214,13 +215,28 @@ double parse_number_text(std::string_view text) {
     double value = 0;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        if (magnitude + exponent >= 0) {
-            raise_error(6, kInfoParseRange);
-            return 0;
-        }
+        if (magnitude + exponent >= 0) return std::nullopt;
         value = 0;  // too small: underflows to zero
     }
     return negative ? -value : value;
+}
+
+double parse_number_text(std::string_view text) {
+    std::optional<double> value = number_value(text);
+    if (!value) {
+        raise_error(6, kInfoParseRange);
+        return 0;
+    }
+    return *value;
+}
+
+std::optional<float> single_value(std::string_view text) {
+    std::optional<double> value = number_value(text);
+    if (!value) return std::nullopt;
+    RuntimeArithmetic own;
+    const float single = static_cast<float>(*value);
+    if (std::isinf(single)) return std::nullopt;
+    return single;
 }
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ std::string write_form(float value);
 // bits a 32-bit integer (&H10000 is 65536, &HFFFFFFFF is -1); a longer one is error 6.
 // Raises error 6 when the number is too large for double precision.
 double parse_number_text(std::string_view text);
+// The same reading without raising: nothing where parse_number_text raises error 6.
+std::optional<double> number_value(std::string_view text);
+// The value a single-precision variable receives from the text, or nothing when the
+// reading or the conversion to single precision overflows.
+std::optional<float> single_value(std::string_view text);
 
 // The full-width (double-byte) form of a text. Raises error 15 for a source longer than
 // 1073741823 bytes.

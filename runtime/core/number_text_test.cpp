@@ -31,7 +31,7 @@ TEST(NumberFormat, Forms) {
         {0.0f, S, Blank, " 0"},
         {-0.0f, S, Blank, " 0"},
         {0.0f, S, Neg, "0"},
-        {0.0f, S, Plus, "+0"},
+        {0.0f, S, Plus, "0"},
         {5.0f, S, Blank, " 5"},
         {5.0f, S, Neg, "5"},
         {5.0f, S, Plus, "+5"},

@@ -24,6 +24,7 @@ constexpr std::uint32_t kInfoQuotient = 0x128A;
 // carry 0.49999999999999994 up to 1.
 template <typename Int>
 Int round_to(double value, std::uint32_t info) {
+    check_float();  // the value may be the result of an operation that failed (0/0 is error 5)
     const double r = std::round(value);
     if (!(r >= std::numeric_limits<Int>::min() && r <= std::numeric_limits<Int>::max())) {
         raise_error(6, info);
@@ -40,6 +41,7 @@ std::int32_t round_to_i32(double value) { return round_to<std::int32_t>(value, k
 double int_floor(double value) { return std::floor(value); }
 
 float to_single(double value) {
+    check_float();
     // Rounded to the nearest single; only what rounds beyond the largest single overflows.
     const float single = static_cast<float>(value);
     if (std::isinf(single)) {
@@ -50,12 +52,19 @@ float to_single(double value) {
     return single;
 }
 
-void check_float() {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+void raise_pending_float_error() {
+#if defined(__x86_64__) || defined(_M_X64)
+    const unsigned status = _mm_getcsr();
+    const bool invalid = status & _MM_EXCEPT_INVALID, zero = status & _MM_EXCEPT_DIV_ZERO;
+    const bool overflow = status & _MM_EXCEPT_OVERFLOW;
+#else
+    const int status = std::fetestexcept(FE_ALL_EXCEPT);
+    const bool invalid = status & FE_INVALID, zero = status & FE_DIVBYZERO, overflow = status & FE_OVERFLOW;
+#endif
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (raised & FE_INVALID) raise_error(5, kInfoInvalid);
-    else if (raised & FE_DIVBYZERO) raise_error(11, kInfoDivideByZero);
-    else if (raised & FE_OVERFLOW) raise_error(6, kInfoOverflow);
+    if (invalid) raise_error(5, kInfoInvalid);
+    else if (zero) raise_error(11, kInfoDivideByZero);
+    else if (overflow) raise_error(6, kInfoOverflow);
 }
 
 std::int32_t int_divide(double dividend, double divisor) {

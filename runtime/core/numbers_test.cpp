@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/statements.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace quarn {
@@ -80,88 +81,152 @@ TEST_F(ToSingleRange, RoundsOrOverflows) {
         EXPECT_EQ(error_of([&] { to_single(too_large); }), 6) << too_large;
 }
 
-class CheckFloat : public RuntimeTest {
+}  // namespace
+
+// The program's variables: globals, as the game's are, that the compiler cannot fold.
+float zero = 0, one = 1, big = 3e38f, tiny = 1e-30f, result = 0;
+unsigned line = 0;
+
+namespace {
+
+// Arithmetic as the program does it: single-precision variables in a step. An exception
+// becomes its error at the next step (or as its result reaches the runtime), with the line
+// of the step that raised it; underflow and inexact results run on.
+class ProgramArithmetic : public RuntimeTest {
 protected:
-    void SetUp() override { std::feclearexcept(FE_ALL_EXCEPT); }
+    void SetUp() override {
+        zero = 0;
+        one = 1;
+        big = 3e38f;
+        tiny = 1e-30f;
+    }
+    // Runs `body` as a program routine; returns the error number, 0 when it ran through.
+    int run(void (*body)()) {
+        line = 0;
+        return error_of([&] {
+            body();
+            step();
+        });
+    }
 };
 
-TEST_F(CheckFloat, PendingFlagBecomesItsErrorAndIsCleared) {
+TEST_F(ProgramArithmetic, ExceptionsBecomeErrorsWithTheLineOfTheirStep) {
     struct Case {
-        int flags;
+        const char* what;
+        void (*body)();
         int error;
     };
     const Case cases[] = {
-        {0, 0},
-        {FE_INVALID, 5},
-        {FE_DIVBYZERO, 11},
-        {FE_OVERFLOW, 6},
-        {FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW, 5},
-        {FE_DIVBYZERO | FE_OVERFLOW, 11},
-        {FE_OVERFLOW | FE_INEXACT, 6},
-        {FE_UNDERFLOW | FE_INEXACT, 0},
+        {"1 / 0", [] { step(); line = __LINE__; result = one / zero; }, 11},
+        {"0 / 0", [] { step(); line = __LINE__; result = zero / zero; }, 5},
+        {"overflow", [] { step(); line = __LINE__; result = big * 10; }, 6},
+        {"overflow into infinity, then 0 times it", [] { step(); line = __LINE__; result = big * big * zero; }, 5},
+        {"overflow and division by zero", [] { step(); line = __LINE__; result = big * 10 + one / zero; }, 11},
+        {"underflow", [] { step(); result = tiny * tiny; }, 0},
+        {"inexact", [] { step(); result = one / 3; }, 0},
+        {"integer division by 0", [] { step(); line = __LINE__; result = int_div(7, zero); }, 11},
+        {"remainder by 0.4, which rounds to 0", [] { step(); line = __LINE__; result = mod(7, 0.4f); }, 11},
+        {"integer division beyond 32 bits", [] { step(); line = __LINE__; result = int_div(3e9f, one); }, 6},
+        {"remainder of a divisor beyond 32 bits", [] { step(); line = __LINE__; result = mod(one, 3e9f); }, 6},
+        {"quotient beyond 32 bits", [] { step(); line = __LINE__; result = int_div(-2147483648.0f, -one); }, 6},
+        {"the result handed to print", [] { step(); line = __LINE__; print(one / zero); }, 11},
+        {"the result handed to locate", [] { step(); line = __LINE__; locate(zero / zero, 1); }, 5},
+        {"the result handed to str", [] { step(); line = __LINE__; Str s; s = str(big * 10); }, 6},
     };
     for (const Case& c : cases) {
-        std::feraiseexcept(c.flags);
-        EXPECT_EQ(error_of([] { check_float(); }), c.error) << "flags " << c.flags;
-        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << "flags " << c.flags;
+        EXPECT_EQ(run(c.body), c.error) << c.what;
+        if (c.error != 0) {
+            EXPECT_EQ(error_line(), line) << c.what;
+        }
+        EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << c.what;
     }
 }
 
-TEST_F(CheckFloat, RealOperations) {
-    volatile double zero = 0;
-    volatile double big = 1e308;
-    volatile float big_single = FLT_MAX;
-    volatile double sink;
-    volatile float single_sink;
-    sink = zero / zero;
-    EXPECT_EQ(error_of([] { check_float(); }), 5);
-    sink = 1 / zero;
-    EXPECT_EQ(error_of([] { check_float(); }), 11);
-    sink = big * 10;
-    EXPECT_EQ(error_of([] { check_float(); }), 6);
-    single_sink = big_single * 2.0f;
-    EXPECT_EQ(error_of([] { check_float(); }), 6);
-    sink = 1e-300 * (big - big + 1e-300);
-    EXPECT_EQ(error_of([] { check_float(); }), 0);
-    (void)sink;
-    (void)single_sink;
+TEST_F(ProgramArithmetic, TheLastStepOfASubroutineRaisesWithItsOwnLine) {
+    set_line(10);
+    const int error = error_of([] {
+        call_sub([] {
+            step(); line = __LINE__; result = one / zero;
+        });
+    });
+    EXPECT_EQ(error, 11);
+    EXPECT_EQ(error_line(), line);
+    EXPECT_EQ(runtime.frame.subroutine_count, 1);  // the trap finds the call still open
 }
 
-class IntegerDivision : public RuntimeTest {};
-
-TEST_F(IntegerDivision, TruncatesWithTheRemainderSignOfTheDividend) {
+TEST_F(ProgramArithmetic, IntegerDivisionTruncatesWithTheRemainderSignOfTheDividend) {
     struct Case {
-        double dividend, divisor;
-        std::int32_t quotient, remainder;
+        float dividend, divisor, quotient, remainder;
     };
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
     const Case cases[] = {
         {7, 2, 3, 1},
         {-7, 3, -2, -1},
         {7, -3, -2, 1},
         {-7, -3, 2, -1},
         {6, 3, 2, 0},
-        {7.5, 2.4, 4, 0},  // operands rounded first: 8 and 2
-        {kMin, 1, std::numeric_limits<std::int32_t>::min(), 0},
-        {kMin, 2, -1073741824, 0},
-        {2147483647, -1, -2147483647, 0},
+        {7.5f, 2.4f, 4, 0},  // operands rounded first: 8 and 2
+        {-2147483648.0f, 1, -2147483648.0f, 0},
+        {-2147483648.0f, 2, -1073741824, 0},
+        {2147483520.0f, -1, -2147483520.0f, 0},
     };
+    static float a, b, q, r;
     for (const Case& c : cases) {
-        EXPECT_EQ(int_divide(c.dividend, c.divisor), c.quotient) << c.dividend << " / " << c.divisor;
-        EXPECT_EQ(int_remainder(c.dividend, c.divisor), c.remainder) << c.dividend << " rem " << c.divisor;
+        a = c.dividend;
+        b = c.divisor;
+        step(); q = int_div(a, b);
+        step(); r = mod(a, b);
+        step();
+        EXPECT_EQ(q, c.quotient) << a << " div " << b;
+        EXPECT_EQ(r, c.remainder) << a << " mod " << b;
     }
+    // The quotient 2147483648 does not fit 32 bits; the remainder 0 does.
+    a = -2147483648.0f;
+    b = -1;
+    EXPECT_EQ(error_of([] { step(); q = int_div(a, b); }), 6);
+    step(); r = mod(a, b);
+    EXPECT_EQ(r, 0);
 }
 
-TEST_F(IntegerDivision, Errors) {
-    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ(error_of([] { int_divide(5, 0); }), 11);
-    EXPECT_EQ(error_of([] { int_remainder(5, 0); }), 11);
-    EXPECT_EQ(error_of([] { int_divide(5, 0.4); }), 11);  // rounds to 0
-    EXPECT_EQ(error_of([] { int_divide(3e9, 1); }), 6);
-    EXPECT_EQ(error_of([] { int_remainder(1, 3e9); }), 6);
-    // The quotient 2147483648 does not fit; the remainder 0 does.
-    EXPECT_EQ(error_of([&] { int_divide(kMin, -1); }), 6);
-    EXPECT_EQ(int_remainder(kMin, -1), 0);
+// A platform whose libraries leave exception flags behind, as drawing and sound libraries may.
+struct NoisyPlatform : testing::FakePlatform {
+    static void divide_by_zero() {
+        volatile double z = 0;
+        volatile double r = 1 / z;
+        (void)r;
+    }
+    std::optional<platform::Event> poll_event() override {
+        divide_by_zero();
+        return FakePlatform::poll_event();
+    }
+    void present(const platform::ScreenImage& image, bool full) override {
+        divide_by_zero();
+        FakePlatform::present(image, full);
+    }
+    platform::SoundResult sound_command(const std::string& command) override {
+        divide_by_zero();
+        return FakePlatform::sound_command(command);
+    }
+};
+
+TEST(RuntimeArithmetic, WhatTheRuntimesOwnWorkLeavesIsNoErrorOfTheProgram) {
+    NoisyPlatform platform;
+    Runtime runtime(platform);
+    RuntimeScope scope(runtime);
+    create_window(runtime.window);
+    float handle = 0, value = 0;
+    Str command;
+    EXPECT_NO_THROW({
+        for (int i = 0; i < 12; ++i) step();  // two pumps, each presenting
+        step(); sound_open(handle);
+        step(); command = "play data\\se01.wav";
+        step(); sound_command(handle, command);
+        step(); wait_ticks(1);
+        step(); value = val("1E-400");  // too small for a double: read as 0
+        step(); value = val("12");
+        step();
+    });
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(runtime.errors.number, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "runtime/console/files.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/program_data.h"
 #include "runtime/core/runtime.h"
 
@@ -26,6 +27,7 @@ void run_program(Label program) {
         for (;;) {
             try {
                 next();
+                check_float();  // the last statement's arithmetic, before the program ends
                 break;
             } catch (const TrapJump&) {
                 next = rt().frame.trap;

@@ -23,6 +23,8 @@ public:
     std::string window_failure;          // what open_window answers
     std::string title;
     std::vector<std::string> boxes;      // message box texts (CP932)
+    bool keep_shown = false;             // keep the rows of each presented screen in `shown`
+    std::vector<std::string> shown;      // the text rows last presented, as the player saw them
     platform::LocalTime clock_start{2011, 1, 5, 12, 0, 0, 0};
     // The settings store, by hive, key and name; the library texts by path and number.
     std::map<std::string, platform::RegistryValue> registry;
@@ -51,7 +53,15 @@ public:
         if (close_when_idle) return platform::Event::close();
         return std::nullopt;
     }
-    void present(const platform::ScreenImage&, bool) override { ++presents; }
+    void present(const platform::ScreenImage& image, bool) override {
+        ++presents;
+        if (!keep_shown) return;
+        shown.clear();
+        for (int r = 0; r < image.rows; ++r) {
+            const auto& chars = image.cells[static_cast<size_t>(r)].chars;
+            shown.emplace_back(reinterpret_cast<const char*>(chars.data()), static_cast<size_t>(image.columns));
+        }
+    }
     platform::LocalTime local_time() override { return clock_start; }
     std::uint64_t monotonic_us() override { return now_us; }
     void sleep_ms(std::uint32_t ms) override { now_us += ms * 1000ull; }
