@@ -9,6 +9,7 @@
 
 #include "runtime/console/platform/common/glyphs.h"
 #include "runtime/console/platform/screen.h"
+#include "runtime/console/platform/sdl/sdl_fullscreen.h"
 
 namespace quarn::platform::sdl {
 
@@ -39,6 +40,7 @@ private:
     void close();
 
     SDL_Window* window_ = nullptr;
+    Fullscreen fullscreen_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texture_width_px_ = 0;
