@@ -133,9 +133,10 @@ expect_menu fullscreen "$left" "$top" "$scale" &&
 
 echo "== back in the window"
 press_f11
+# The window gets its size and its place back one after the other.
 for _ in $(seq 40); do
     eval "$(window_place)"
-    [ "$WIDTH" = $grid_w ] && [ "$HEIGHT" = $grid_h ] && break
+    [ "$WIDTH" = $grid_w ] && [ "$HEIGHT" = $grid_h ] && [ "$X,$Y" = "$first_x,$first_y" ] && break
     sleep 0.25
 done
 [ "$WIDTH" = $grid_w ] && [ "$HEIGHT" = $grid_h ] || fail "back: the window is ${WIDTH}x$HEIGHT, not ${grid_w}x$grid_h"
