@@ -35,9 +35,11 @@ public:
 
     void toggle_fullscreen();
 
+    // Destroys the window (nothing happens when it is not open).
+    void close();
+
 private:
     bool make_texture(int width_px, int height_px);
-    void close();
 
     SDL_Window* window_ = nullptr;
     Fullscreen fullscreen_;
