@@ -109,8 +109,9 @@ int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::La
         std::cerr << "quarn: " << e.what() << "\n";
         return kStartFailureExitCode;
     }
-    int code = quarn::start_process(*platform, argv0, program);
-    return code;
+    const int code = quarn::start_process(*platform, argv0, program);
+    std::cout.flush();
+    quarn::platform::end_sdl_process(*platform, code);
 }
 
 int run_terminal(quarn::Label program, const std::string& argv0) {

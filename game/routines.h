@@ -47,7 +47,18 @@ void reload_fall_countdown();
 // Scaled drawing on the 800 x 528 design grid.
 void gbox(float x1, float y1, float x2, float y2, float colour);
 void gfill(float x1, float y1, float x2, float y2, float colour);
-void gline(float x1, float y1, float x2, float y2, float colour);
+void gline(float x1, float y1, float x2, float y2, float colour, float pen_style = 65535);
+// A filled square whose design edges lie one unit inside lines of the grid: it is placed
+// one pixel inside where those lines are drawn, so the rounding of a scale below 1 never
+// lets it cover them.
+void gfill_inside(float x1, float y1, float x2, float y2, float colour);
+// The lines a dot lies between on the design grid: a view's frame, or the bar over its top row.
+struct DotArea {
+    float left_line, top_line, right_line, bottom_line;
+};
+// A dot of the design grid, scaled and rounded like every corner; a dot strictly between
+// the lines of `area` stays strictly between them where rounding would put it on one.
+void gdot(float x, float y, float colour, const DotArea& area);
 
 // play/actions.cpp
 void tick_loop();

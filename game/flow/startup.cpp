@@ -26,11 +26,12 @@ void calibrate_speed() {
     step(); print("   ", SJ("Adjusting･･･"), "          ");
     for (int i = 1; i <= 11; ++i) {
         step(); float start_ms = time_ms_now();
-        // The counter also advances in the body, so the loop runs 500,000 times.
+        // The counter advances by 1 in the body and by 1 in the step: 1 to 1,000,000 in
+        // steps of 2, 500,000 passes.
         volatile float counter = 1;
         while (counter <= 1000000.0f) {
             counter = counter + 1;
-            counter = counter + 2;
+            counter = counter + 1;
         }
         step(); calibration_times(i) = elapsed_ms(start_ms, time_ms_now());
     }

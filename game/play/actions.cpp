@@ -56,13 +56,13 @@ void move_sideways(float delta) {
 // random digit) from below.
 void hit_from_below(float code) {
     step(); play_cue(15);
-    step(); gfill(501, 11, 519, 29, 14); gfill(501, 31, 519, 49, 15);
+    step(); gfill_inside(501, 11, 519, 29, 14); gfill_inside(501, 31, 519, 49, 15);
     step(); gain = 1000; call_sub(add_score);
     Str hit = chr(code);
     step(); draw_cell(piece_col, piece_row, " ");
     show_cell(piece_col, piece_row, hit, 14, 6);
     step(); wait_ticks(10);
-    step(); gfill(501, 11, 519, 29, 0); gfill(501, 31, 519, 49, 2);
+    step(); gfill_inside(501, 11, 519, 29, 0); gfill_inside(501, 31, 519, 49, 2);
     if (code == '#') {
         step(); color(4); draw_cell(piece_col, piece_row, "#");
         step(); wait_ticks(10);

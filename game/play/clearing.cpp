@@ -16,7 +16,8 @@ void show_cell(float column, float row, std::string_view text, float small_colou
 
 namespace {
 
-// The lamps of the combo indicator, filled squares on the design grid.
+// The lamps of the combo indicator: filled squares on the design grid, each the inside of
+// one square of the indicator's outline.
 struct Lamp {
     float x1, y1, x2, y2;
 };
@@ -25,7 +26,7 @@ constexpr Lamp kBelow[4] = {{}, {501, 51, 519, 69}, {501, 71, 519, 89}, {501, 91
 constexpr Lamp kLeft[3] = {{}, {481, 31, 499, 49}, {461, 31, 479, 49}};
 constexpr Lamp kRight[3] = {{}, {521, 31, 539, 49}, {541, 31, 559, 49}};
 
-void light(const Lamp& lamp, float colour) { gfill(lamp.x1, lamp.y1, lamp.x2, lamp.y2, colour); }
+void light(const Lamp& lamp, float colour) { gfill_inside(lamp.x1, lamp.y1, lamp.x2, lamp.y2, colour); }
 
 void draw_frames(float frame_colour, float outer_colour) {
     step(); gbox(74, 127, 215, 459, frame_colour);

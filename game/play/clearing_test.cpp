@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -151,8 +153,41 @@ TEST_F(BonusCellTest, OnlyTheLastBonusCellWipesTheField) {
     std::vector<int> heard = cues();
     heard.resize(std::min<size_t>(heard.size(), 6));
     EXPECT_EQ(heard, (std::vector<int>{3, 17, 3, 16, 7, 13}));
-    EXPECT_EQ(g_state, 1);  // kept: every later landing on a field without "G" wipes it
     EXPECT_EQ(play_ended, 1);
+}
+
+// A stage file of one stage digit at the bottom of column 20 (code 0; every other cell
+// empty, code 1), with its head number and check number.
+void write_one_digit_stage(int number) {
+    std::vector<int> items{1};
+    for (int i = 0; i < 195; ++i) items.push_back(i == 194 ? 0 : 1);
+    int check = 0;
+    for (int item : items) check += item;
+    items.push_back(check);
+    char name[32];
+    std::snprintf(name, sizeof name, "data/s%03d.oto", number);
+    std::ofstream out(name, std::ios::binary);
+    for (size_t i = 0; i < items.size(); ++i) out << items[i] << (i % 13 == 0 ? "\r\n" : ",");
+}
+
+TEST_F(BonusCellTest, TheNextStageIsPlayedNotWiped) {
+    stage_limit = 4;
+    write_one_digit_stage(4);
+    g_pickup(15, 10, 'G');
+    platform.key_at(platform.now_us + 20'000'000, 'x');
+    g_pickup(9, 15, 'G');  // the last G: the wipe clears stage 3 and stage 4 starts
+    ASSERT_EQ(stage, 4);
+    ASSERT_EQ(play_ended, 0);
+    EXPECT_EQ(g_state, 0);
+
+    // Landings on stage 4, which holds no G, leave its digit standing.
+    const float score_before = score;
+    cues();
+    for (int landing = 0; landing < 3; ++landing) call_sub(g_wipe);
+    EXPECT_EQ(cues(), std::vector<int>{});
+    EXPECT_EQ(score, score_before);
+    EXPECT_EQ(cell(20, 20) >= '1' && cell(20, 20) <= '9', true);
+    EXPECT_EQ(cell_digit(20, 20), 1);
 }
 
 TEST_F(BonusCellTest, APickupTurnsARisingPieceWithoutChangingTheFallDelay) {

@@ -74,11 +74,15 @@ float endurance_speed_up(float delay) {
 void endurance_tick() {
     step();
     if (game_mode == 0) return;
-    // The dots are points on the unscaled pixel grid; x, y, then the colour are drawn.
-    step(); { const float x = draw(136, 77); const float y = draw(326, 130); pset(x, y, draw(16, 0)); }
+    // One dot inside the frame of each view; x, y, then the colour are drawn.
+    { const float x = draw(136, 77); const float y = draw(326, 130); gdot(x, y, draw(16, 0), DotArea{76, 129, 213, 457}); }
     // The second dot's x (378-637 units) is the new piece's first countdown, unless a row
     // drop's settling pass replaces it.
-    step(); { const float x = draw(260, 378); const float y = draw(328, 133); pset(x, y, draw(16, 0)); fall_countdown = x; }
+    {
+        const float x = draw(260, 378); const float y = draw(328, 133);
+        gdot(x, y, draw(16, 0), DotArea{378, 132, 640, 461});
+        fall_countdown = x;
+    }
     step(); endurance_piece_count += 1;
     step();
     if (endurance_delay > 10 && piece_dir == 1) endurance_delay = 10;

@@ -1,4 +1,6 @@
 // The playfield: the stage screen, the two views of the field, pieces and settling.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/globals.h"
@@ -22,8 +24,25 @@ void gbox(float x1, float y1, float x2, float y2, float colour) {
 void gfill(float x1, float y1, float x2, float y2, float colour) {
     step(); fill_box(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour);
 }
-void gline(float x1, float y1, float x2, float y2, float colour) {
-    step(); draw_line(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour);
+void gline(float x1, float y1, float x2, float y2, float colour, float pen_style) {
+    step(); draw_line(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour, pen_style);
+}
+void gdot(float x, float y, float colour, const DotArea& area) {
+    auto between = [](float unit, float scale, float low_line, float high_line) {
+        float pixel = std::round(unit * scale);
+        if (unit > low_line) pixel = std::max(pixel, std::round(low_line * scale) + 1);
+        if (unit < high_line) pixel = std::min(pixel, std::round(high_line * scale) - 1);
+        return pixel;
+    };
+    step(); pset(between(x, scale_x, area.left_line, area.right_line), between(y, scale_y, area.top_line, area.bottom_line),
+                 colour);
+}
+void gfill_inside(float x1, float y1, float x2, float y2, float colour) {
+    // The lines are at x1 - 1, x2 + 1, y1 - 1 and y2 + 1, rounded as the drawing rounds them.
+    auto after = [](float line, float scale) { return std::round(line * scale) + 1; };
+    auto before = [](float line, float scale) { return std::round(line * scale) - 1; };
+    step(); fill_box(after(x1 - 1, scale_x), after(y1 - 1, scale_y), before(x2 + 1, scale_x), before(y2 + 1, scale_y),
+                     colour);
 }
 
 void put_title_pieces() {
@@ -53,19 +72,21 @@ void draw_stage_screen() {
     gfill(78, 131, 212, 152, 1);
     gfill(380, 134, 638, 155, 1);
     if (game_mode == 1) {
-        gline(77, 264, 212, 264, 1);
-        gline(379, 264, 639, 264, 1);
+        // Dotted: every other pixel, from the first.
+        gline(77, 264, 212, 264, 1, 2);
+        gline(379, 264, 639, 264, 1, 2);
     }
-    // The dots are set where they fall, unscaled; each draws x, then y, then its colour.
+    // The dots scatter over the two views below their top rows' bars; each draws x, then y,
+    // then its colour.
     for (float n = 1; n <= stage * 20; ++n) {
         step(); float x = int_part(rnd(1) * 134 + 79);
         step(); float y = int_part(rnd(1) * 303 + 153);
-        step(); pset(x, y, int_part(rnd(1) * 16));
+        gdot(x, y, int_part(rnd(1) * 16), DotArea{76, 152, 213, 457});
     }
     for (float n = 1; n <= stage * 40; ++n) {
         step(); float x = int_part(rnd(1) * 260 + 378);
         step(); float y = int_part(rnd(1) * 305 + 156);
-        step(); pset(x, y, int_part(rnd(1) * 16));
+        gdot(x, y, int_part(rnd(1) * 16), DotArea{378, 155, 640, 461});
     }
     step(); locate(6, 1);
     put_title_pieces();

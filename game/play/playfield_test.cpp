@@ -1,5 +1,6 @@
 // The playfield: both views of a cell, the settling pass with its marks, conversions,
 // sounds and waits, the next piece, and the fall countdown.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -44,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(PlayfieldTest, StageScreenDotsDrawXThenYThenColourUnscaled) {
+TEST_F(PlayfieldTest, StageScreenDotsDrawXThenYThenColourScaled) {
     scale_x = 640.0f / 800;
     scale_y = 384.0f / 528;
     stage = 0;
@@ -58,26 +59,36 @@ TEST_F(PlayfieldTest, StageScreenDotsDrawXThenYThenColourUnscaled) {
     const std::uint32_t after = runtime.random_seed;
     runtime.random_seed = seed;
     std::map<std::pair<int, int>, int> dots;
-    auto draw = [&](int count, float x_range, float x_from, float y_range, float y_from) {
+    // Drawn on the design grid, then scaled and rounded as the corners of boxes are; where
+    // that would put a dot on a line that it lies inside of (pixel `low` or `high`), it
+    // stays one pixel inside.
+    auto draw = [&](int count, float x_range, float x_from, int x_high, float y_range, float y_from, int y_low,
+                    int y_high) {
         for (int n = 0; n < count; ++n) {
-            const int x = static_cast<int>(std::floor(rnd(1) * x_range + x_from));
-            const int y = static_cast<int>(std::floor(rnd(1) * y_range + y_from));
-            dots[{x, y}] = static_cast<int>(std::floor(rnd(1) * 16));
+            const float x = std::floor(rnd(1) * x_range + x_from);
+            const float y = std::floor(rnd(1) * y_range + y_from);
+            const int px = std::min(static_cast<int>(std::round(x * scale_x)), x_high - 1);
+            const int py = std::clamp(static_cast<int>(std::round(y * scale_y)), y_low + 1, y_high - 1);
+            dots[{px, py}] = static_cast<int>(std::floor(rnd(1) * 16));
         }
     };
-    draw(40, 134, 79, 303, 153);
-    draw(80, 260, 378, 305, 156);
+    // The small view's frame ends at pixel 170 and 332, the bar of its top row at 111; the
+    // wide view's frame at 512 and 335, its bar at 113.
+    draw(40, 134, 79, 170, 303, 153, 111, 332);
+    draw(80, 260, 378, 512, 305, 156, 113, 335);
     EXPECT_EQ(runtime.random_seed, after);
     const auto& image = runtime.window.image;
-    int seen = 0;
     for (const auto& [at, colour] : dots) {
-        if (at.second >= image.height_px()) continue;  // below the window: not drawn
-        ++seen;
+        // Inside the inner frame of the small view (pixels 61-170, 94-332) or of the wide
+        // view (302-512, 96-335): the backgrounds of the field. The wide view's dots start
+        // on its left line, as they do on the design grid.
+        const bool small = at.first > 61 && at.first < 170 && at.second > 94 && at.second < 332;
+        const bool wide = at.first >= 302 && at.first < 512 && at.second > 96 && at.second < 335;
+        EXPECT_TRUE(small || wide) << at.first << "," << at.second;
         EXPECT_EQ(image.bitmap[static_cast<size_t>(at.second * image.width_px() + at.first)],
                   palette::kBackground[colour])
             << at.first << "," << at.second;
     }
-    EXPECT_GT(seen, 20);
     EXPECT_EQ(row_text(2, 7, 9), "stage: 2 ");
     EXPECT_EQ(row_text(3, 7, 9), "score: 0 ");
 }

@@ -29,7 +29,9 @@ void start_stage() {
     if (game_mode == 1) {
         step(); call_sub(settle_field);
     } else {
-        step(); game_mode = 3;
+        // A bonus cell collected on an earlier stage must not wipe this one at its first
+        // landing: the wipe only answers to bonus cells of the stage being played.
+        step(); g_state = 0; game_mode = 3;
         step(); call_sub(settle_field);
         step(); game_mode = 0;
     }

@@ -3,7 +3,8 @@
 # session: keys go in with send-keys, the screen comes back with capture-pane, and the
 # captures are compared with expected/. Then checks that the terminal is given back in
 # working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash),
-# and that a terminal too small for the grid asks to be made larger.
+# and that a terminal too small for the grid asks to be made larger, keeping the keys typed
+# meanwhile from the program.
 #   run.sh QUARN_DEMO            with UPDATE=1 the captures are written to expected/
 # Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -138,6 +139,10 @@ start_demo
 wait_for "何かキーを押すと次へ進みます。"
 tmux_ resize-window -t t -x 70 -y 20
 wait_for "Please make the terminal at least 80 x 24"
+# Keys typed at the notice do not reach the program, which still waits for its key.
+keys x Enter
+typed "y"
+sleep 0.5
 tmux_ resize-window -t t -x 80 -y 24
 wait_for "何かキーを押すと次へ進みます。" && compare first
 keys Enter

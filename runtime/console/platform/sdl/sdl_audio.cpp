@@ -63,12 +63,15 @@ Audio::Audio() : started_(kChannels, 0) {
     open_ = true;
 }
 
+void Audio::fade_out() {
+    if (!open_ || Mix_Playing(-1) == 0) return;
+    Mix_FadeOutChannel(-1, kFadeAtClose_ms);
+    SDL_Delay(kFadeAtClose_ms + 10);
+}
+
 Audio::~Audio() {
     if (!open_) return;
-    if (Mix_Playing(-1) > 0) {
-        Mix_FadeOutChannel(-1, kFadeAtClose_ms);
-        SDL_Delay(kFadeAtClose_ms + 10);
-    }
+    fade_out();
     Mix_HaltChannel(-1);
     for (auto& [path, loaded] : loaded_) Mix_FreeChunk(loaded.chunk);
     Mix_CloseAudio();

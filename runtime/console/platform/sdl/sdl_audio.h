@@ -27,6 +27,10 @@ public:
 
     bool is_open() const { return open_; }
 
+    // Fades out what still plays, so that a sound cut at the end does not click; returns
+    // when it is silent. The device stays open.
+    void fade_out();
+
     // Answers a sound command; a valid play starts the file on a free channel and returns.
     SoundResult command(const std::string& command);
 

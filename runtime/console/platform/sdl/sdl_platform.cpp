@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <stdexcept>
@@ -106,6 +107,12 @@ public:
 
     SoundResult sound_command(const std::string& command) override { return audio_.command(command); }
 
+    // The end of the run: the window goes at once, and a sound still playing fades out.
+    void finish() {
+        window_.close();
+        audio_.fade_out();
+    }
+
     void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon icon) override {
         const std::string title = for_stderr(title_cp932);
         const std::string text = for_stderr(text_cp932);
@@ -175,5 +182,15 @@ private:
 }  // namespace
 
 std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options) { return std::make_unique<SdlPlatform>(options); }
+
+void end_sdl_process(Platform& platform, int exit_code) {
+    static_cast<SdlPlatform&>(platform).finish();
+    // Closing the sound device waits until the sound server has drained its stream, which
+    // can take seconds (PulseAudio) long after the last sound ended; SDL_Quit would close it
+    // too. Nothing is left to save: the program's files are closed and the window is gone,
+    // so the process ends here and the system releases the device and the display.
+    std::fflush(nullptr);
+    std::_Exit(exit_code);
+}
 
 }  // namespace quarn::platform

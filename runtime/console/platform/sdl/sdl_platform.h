@@ -16,4 +16,9 @@ struct SdlOptions {
 // Throws std::runtime_error with a readable reason when SDL or the font cannot be set up.
 std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options);
 
+// Ends the process once the program has ended on a platform from make_sdl_platform: closes
+// the window, fades out a sound still playing and exits with `exit_code` at once, without
+// waiting for the sound device to close.
+[[noreturn]] void end_sdl_process(Platform& platform, int exit_code);
+
 }  // namespace quarn::platform

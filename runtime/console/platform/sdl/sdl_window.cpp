@@ -102,8 +102,7 @@ void Window::redraw() {
 
 void Window::toggle_fullscreen() {
     if (!window_) return;
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_.toggle(window_);
     redraw();
 }
 

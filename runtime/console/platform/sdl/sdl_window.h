@@ -9,6 +9,7 @@
 
 #include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/screen.h"
+#include "runtime/console/platform/sdl/sdl_fullscreen.h"
 
 namespace quarn::platform::sdl {
 
@@ -34,11 +35,14 @@ public:
 
     void toggle_fullscreen();
 
-private:
-    bool make_texture(int width_px, int height_px);
+    // Destroys the window (nothing happens when it is not open).
     void close();
 
+private:
+    bool make_texture(int width_px, int height_px);
+
     SDL_Window* window_ = nullptr;
+    Fullscreen fullscreen_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texture_width_px_ = 0;

@@ -137,6 +137,7 @@ private:
     }
 
     void read_input() {
+        take_resize();  // keys are judged by the size the terminal has when they come
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n > 0) {
@@ -153,7 +154,11 @@ private:
 
     void queue(const std::vector<Event>& events) {
         for (const Event& e : events) {
-            if (e.type == EventType::Char && e.byte == 3) stop_asked_ = true;
+            if (e.type == EventType::Char && e.byte == 3) {
+                stop_asked_ = true;  // the break key still reaches the program
+            } else if (!screen_.fits() && (e.type == EventType::Char || e.type == EventType::KeyDown)) {
+                continue;  // typed at the notice to make the terminal larger: the game cannot be seen
+            }
             pending_.push_back(e);
         }
     }
