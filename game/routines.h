@@ -48,6 +48,17 @@ void reload_fall_countdown();
 void gbox(float x1, float y1, float x2, float y2, float colour);
 void gfill(float x1, float y1, float x2, float y2, float colour);
 void gline(float x1, float y1, float x2, float y2, float colour, float pen_style = 65535);
+// A box of the design grid, by its corners.
+struct DesignBox {
+    float x1, y1, x2, y2;
+};
+// The frames drawn around the views and the score panel, innermost ring.
+inline constexpr DesignBox kSmallViewFrame{76, 129, 213, 457};
+inline constexpr DesignBox kWideViewFrame{378, 132, 640, 461};
+inline constexpr DesignBox kPanelFrame{35, 8, 254, 514};
+// The box `ring` design units outside `inner`, drawn `ring` pixels outside where `inner`
+// is drawn: frames nested one unit apart stay one pixel apart whatever the rounding.
+void gbox_ring(const DesignBox& inner, float ring, float colour);
 // A filled square whose design edges lie one unit inside lines of the grid: it is placed
 // one pixel inside where those lines are drawn, so the rounding of a scale below 1 never
 // lets it cover them.

@@ -29,9 +29,9 @@ constexpr Lamp kRight[3] = {{}, {521, 31, 539, 49}, {541, 31, 559, 49}};
 void light(const Lamp& lamp, float colour) { gfill_inside(lamp.x1, lamp.y1, lamp.x2, lamp.y2, colour); }
 
 void draw_frames(float frame_colour, float outer_colour) {
-    step(); gbox(74, 127, 215, 459, frame_colour);
-    step(); gbox(376, 130, 642, 463, frame_colour);
-    step(); gbox(34, 7, 255, 515, outer_colour);
+    step(); gbox_ring(kSmallViewFrame, 2, frame_colour);
+    step(); gbox_ring(kWideViewFrame, 2, frame_colour);
+    step(); gbox_ring(kPanelFrame, 1, outer_colour);
     step(); gbox(366, 120, 652, 473, outer_colour);
 }
 

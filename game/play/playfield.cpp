@@ -21,6 +21,10 @@ float wide_column(float column) { return 2 * column - 8 + wide_view_left; }
 void gbox(float x1, float y1, float x2, float y2, float colour) {
     step(); draw_box(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour);
 }
+void gbox_ring(const DesignBox& inner, float ring, float colour) {
+    step(); draw_box(std::round(inner.x1 * scale_x) - ring, std::round(inner.y1 * scale_y) - ring,
+                     std::round(inner.x2 * scale_x) + ring, std::round(inner.y2 * scale_y) + ring, colour);
+}
 void gfill(float x1, float y1, float x2, float y2, float colour) {
     step(); fill_box(x1 * scale_x, y1 * scale_y, x2 * scale_x, y2 * scale_y, colour);
 }
@@ -56,11 +60,11 @@ void put_title_pieces() {
 
 void draw_stage_screen() {
     step(); cls();
-    gbox(35, 8, 254, 514, 12);
-    gbox(76, 129, 213, 457, 10);
-    gbox(75, 128, 214, 458, 10);
-    gbox(378, 132, 640, 461, 10);
-    gbox(377, 131, 641, 462, 10);
+    gbox_ring(kPanelFrame, 0, 12);
+    gbox_ring(kSmallViewFrame, 0, 10);
+    gbox_ring(kSmallViewFrame, 1, 10);
+    gbox_ring(kWideViewFrame, 0, 10);
+    gbox_ring(kWideViewFrame, 1, 10);
     for (float x = 80; x <= 200; x += 20) gfill(x, 133, x + 9, 455, 2);
     for (float x = 380; x <= 620; x += 40) gfill(x, 134, x + 16, 458, 2);
     // The combo indicator; its lamps are lit by the clearing.
