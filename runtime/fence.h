@@ -22,7 +22,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <sstream>
 #include <stdexcept>
 #include <string>

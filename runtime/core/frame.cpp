@@ -60,9 +60,9 @@ void set_main_module(const ModuleRecord* module) { rt().frame.main_module = modu
 void set_module(const ModuleRecord* module) { rt().frame.module = module; }
 void set_line(std::uint16_t line) { rt().frame.line = line; }
 
-void step(std::source_location where) {
+void step(SourceLine line) {
     statement_begin();
-    set_line(static_cast<std::uint16_t>(where.line()));
+    set_line(static_cast<std::uint16_t>(line));
 }
 
 void statement_begin() {

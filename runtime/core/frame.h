@@ -3,12 +3,12 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "runtime/console/platform/events.h"
+#include "runtime/core/source_line.h"
 
 namespace quarn {
 
@@ -74,7 +74,7 @@ struct ProgramEnd {};
 
 // Runs the statement frame, then takes the caller's source line as the current line.
 // Every step of the game program begins with it.
-void step(std::source_location where = std::source_location::current());
+void step(SourceLine line = __builtin_LINE());
 
 void set_main_module(const ModuleRecord* module);
 void set_module(const ModuleRecord* module);
