@@ -2,7 +2,8 @@
 # Plays the runtime's demonstration program with --terminal inside a detached 80 x 24 tmux
 # session: keys go in with send-keys, the screen comes back with capture-pane, and the
 # captures are compared with expected/. Then checks that the terminal is given back in
-# working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash),
+# working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash,
+# SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM),
 # and that a terminal too small for the grid asks to be made larger.
 #   run.sh QUARN_DEMO            with UPDATE=1 the captures are written to expected/
 # Exits 77 (skipped) when tmux is not installed.
@@ -143,8 +144,8 @@ wait_for "何かキーを押すと次へ進みます。" && compare first
 keys Enter
 wait_for "名前を入力してください："
 
-echo "== ended by a signal: a close request, or a crash with its report"
-for case in "TERM 0" "HUP 0" "SEGV 139"; do
+echo "== ended by a signal: a close request, a crash with its report, or any other signal that ends a process"
+for case in "TERM 0" "HUP 0" "SEGV 139" "QUIT 131" "USR1 138" "PIPE 141" "ALRM 142"; do
     read -r signal code <<<"$case"
     # The first signal ends the run of the block above, waiting in the line input.
     if [ "$signal" != TERM ]; then
