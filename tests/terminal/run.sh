@@ -77,11 +77,13 @@ caret() {
     [ "$got" = "$1" ] || fail "caret: expected \"$1\", got \"$got\""
 }
 
-# Starts the demonstration; when it ends, the shell says its exit code and whether the
-# terminal settings are as before.
+# Starts the demonstration (as the child of a plain sh); when it ends, the shell says its
+# exit code and whether the terminal settings are as before.
 start_demo() {
     keys C-l
-    typed "cd '$work'; before=\$(stty -g); sh -c 'echo \$\$ >pid; exec \"$demo\" --terminal'; printf 'e%s=%s restored=%s\\n' xit \$? \$([ \"\$before\" = \"\$(stty -g)\" ] && echo yes || echo no)"
+    # The settings are read by sh right after the program, before the interactive shell
+    # would put back what it saved for a job that a signal ended.
+    typed "cd '$work'; rm -f after; before=\$(stty -g); sh -c 'echo \$\$ >pid; \"$demo\" --terminal; c=\$?; stty -g >after; exit \$c'; printf 'e%s=%s restored=%s\\n' xit \$? \$([ \"\$before\" = \"\$(cat after)\" ] && echo yes || echo no)"
     keys Enter
 }
 
@@ -152,7 +154,7 @@ for case in "TERM 0" "HUP 0" "SEGV 139" "QUIT 131" "USR1 138" "PIPE 141" "ALRM 1
         start_demo
         wait_for "何かキーを押すと次へ進みます。"
     fi
-    kill -"$signal" "$(cat "$work/pid")"
+    kill -"$signal" "$(pgrep -P "$(cat "$work/pid")")"
     ended_well "$code"
     [ "$signal" = SEGV ] && wait_for "続行不可能なエラーが発生しました"
 done
