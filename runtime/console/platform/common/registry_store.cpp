@@ -225,15 +225,26 @@ bool RegistryStore::set(const std::string& key, const std::string& name, const R
         entry.text = value_line(name, value) + end;
         *existing = std::move(entry);
     } else if (section != lines_.rend()) {
-        // After the last line of the section that is not blank.
+        // Among the section's values in the order of their names (the order a new file is
+        // written in), or after its last line that is not blank.
         std::size_t last = static_cast<std::size_t>(lines_.rend() - section) - 1;
+        std::size_t before_line = 0;
         for (std::size_t i = last + 1; i < lines_.size() && lines_[i].kind != Line::Kind::OurSection; ++i) {
             if (lines_[i].text[0] == '[') break;
+            if (lines_[i].kind == Line::Kind::Value && lines_[i].name > name) {
+                before_line = i;
+                break;
+            }
             if (lines_[i].text != "\n" && lines_[i].text != "\r\n") last = i;
         }
-        terminate(lines_[last]);
-        entry.text = value_line(name, value) + line_end_of(lines_[last]);
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1, std::move(entry));
+        if (before_line != 0) {
+            entry.text = value_line(name, value) + line_end_of(lines_[before_line]);
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(before_line), std::move(entry));
+        } else {
+            terminate(lines_[last]);
+            entry.text = value_line(name, value) + line_end_of(lines_[last]);
+            lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last) + 1, std::move(entry));
+        }
     } else {
         auto plain = [](std::string text) {
             Line line;

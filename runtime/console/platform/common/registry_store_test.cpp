@@ -92,9 +92,10 @@ TEST_F(RegistryFile, LinesItCannotReadAreKeptAndTheFileCopiedFirst) {
         {"unclosed quote, long name, bad dword, garbage",
          "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\E]\r\n\"MODL\"=\"open\r\n\"" + long_name +
              "\"=\"x\"\r\n\"CODE\"=dword:zzzz\r\n#!garbage\r\n\r\n[HKEY_CURRENT_USER\\F]\r\n",
-         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\E]\r\n\"MODL\"=\"open\r\n\"" + long_name +
-             "\"=\"x\"\r\n\"CODE\"=dword:zzzz\r\n#!garbage\r\n\"LINE\"=dword:00000005\r\n\r\n"
-             "[HKEY_CURRENT_USER\\F]\r\n"},
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\E]\r\n\"LINE\"=dword:00000005\r\n\"MODL\"=\"open\r\n\"" +
+             long_name + "\"=\"x\"\r\n\"CODE\"=dword:zzzz\r\n#!garbage\r\n\r\n[HKEY_CURRENT_USER\\F]\r\n"},
+        {"added after the values before it by name", "REGEDIT4\n\n[HKEY_CURRENT_USER\\E]\n\"CODE\"=dword:00000001\n\n",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\E]\n\"CODE\"=dword:00000001\n\"LINE\"=dword:00000005\n\n"},
         {"a file of garbage", std::string("\x01\xff garbage\nno end"),
          std::string("\x01\xff garbage\nno end") + "\n\n[HKEY_CURRENT_USER\\E]\n\"LINE\"=dword:00000005\n"},
         {"the value's own line is bad", "REGEDIT4\n[HKEY_CURRENT_USER\\E]\n\"LINE\"=dword:zz",
