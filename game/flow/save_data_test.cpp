@@ -195,6 +195,23 @@ TEST_F(SaveDataTest, SecondDamagedFileGetsTheNextFreeName) {
     EXPECT_EQ(file_bytes("data/QUARN.otk.damaged.2"), "\"OTHER\"\r\n\x1A");
 }
 
+// A save file without write bits is refused with error 75 for every user (root included)
+// and stays as it was; a linked save is written where the link points, the link kept.
+TEST_F(SaveDataTest, ReadOnlyAndLinkedSaves) {
+    make_file("old");
+    fs::permissions("data/QUARN.otk", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(error_of([] { save_data(); }), 75);
+    EXPECT_EQ(file_bytes(), "old");
+    fs::remove("data/QUARN.otk");
+
+    fs::create_directories("elsewhere");
+    std::ofstream("elsewhere/save", std::ios::binary) << "old";
+    fs::create_symlink("../elsewhere/save", "data/QUARN.otk");
+    save_data();
+    EXPECT_TRUE(fs::is_symlink("data/QUARN.otk"));
+    EXPECT_EQ(file_bytes("elsewhere/save").substr(0, 12), "\"QUARN-data\"");
+}
+
 // A save file that is a FIFO is neither read (that would hang) nor written through; the
 // save is refused as for a file the player may not write.
 TEST_F(SaveDataTest, SpecialFileAsTheSaveIsLeftAlone) {
