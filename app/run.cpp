@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 constexpr int kStartFailureExitCode = 1;
+constexpr int kDumpFailureExitCode = 1;
 
 // A processor fault: say where the program was, then let the system end the process.
 // Only stderr: a window toolkit cannot be trusted inside a fault handler.
@@ -59,15 +60,13 @@ bool make_directories(const std::string& path) {
 }
 
 int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
-    std::ifstream in(cl.script, std::ios::binary);
-    if (!in) {
-        std::cerr << "quarn: cannot read the script " << cl.script << ": " << std::strerror(errno) << "\n";
+    std::string text;
+    std::string error;
+    if (!quarn::platform::read_script_file(cl.script, text, error)) {
+        std::cerr << "quarn: cannot read the script " << cl.script << ": " << error << "\n";
         return kUsageExitCode;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    auto script = quarn::platform::parse_script(text.str(), error);
+    auto script = quarn::platform::parse_script(text, error);
     if (!script) {
         std::cerr << "quarn: " << cl.script << ": " << error << "\n";
         return kUsageExitCode;
@@ -95,6 +94,8 @@ int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::
         return kStartFailureExitCode;
     }
     int code = quarn::start_process(*platform, argv0, program);
+    // The dumps are what a test compares: one that is missing must not pass for a success.
+    if (quarn::platform::headless_dump_failed(*platform)) return kDumpFailureExitCode;
     return code;
 }
 

@@ -1,10 +1,12 @@
 // The save-data file data\QUARN.otk: seven comma-separated records, 78 items, read once at
 // start-up and written whole after everything worth keeping.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "game/globals.h"
 #include "game/routines.h"
+#include "runtime/console/file_aside.h"
 #include "runtime/console/files.h"
 #include "runtime/core/runtime.h"
 
@@ -19,6 +21,15 @@ constexpr std::string_view kHeader = "QUARN-data";
 constexpr std::array<int, 10> kScoreOrder{1, 9, 2, 8, 3, 7, 4, 6, 5, 10};
 constexpr std::array<int, 10> kNameOrder{10, 2, 8, 4, 5, 6, 7, 3, 9, 1};
 
+// The range the options dialog accepts. A speed outside it has not been written by the game:
+// a huge one would make the fall countdown too long to ever run down.
+constexpr float kSlowestSpeed = 5.0f, kFastestSpeed = 0.2f;
+
+// The file the load found but could not use (foreign, cut short, out of range). The game
+// starts as without a file, but the player's tables may still be in it: the first save
+// moves it aside instead of writing over it.
+bool damaged_file_found = false;
+
 // Every stored value, as read from the file before any of it is applied.
 struct SaveImage {
     float fall_speed_factor = 0, resume_score = 0, resume_stage = 0, stage_limit = 0;
@@ -27,11 +38,11 @@ struct SaveImage {
     std::array<std::string, 11> puzzle_names, endurance_names, puzzle_stamps, endurance_stamps;
 };
 
-// Runs `read`, a run of item reads from file 1. A file that ends early or has an empty item
-// where a number belongs makes it fail: such a file is then treated like one with a foreign
-// header instead of sending every start of the game into the error trap. The runtime raises
-// its errors by jumping to the trap, so a trap of our own stands in while the items are
-// read; any other error still goes on to the game's trap.
+// Runs `read`, a run of item reads from file 1. A file that ends early, has an empty item
+// where a number belongs or a number too large for one makes it fail: such a file is then
+// treated like one with a foreign header instead of sending every start of the game into
+// the error trap. The runtime raises its errors by jumping to the trap, so a trap of our
+// own stands in while the items are read; any other error still goes on to the game's trap.
 template <typename F>
 bool read_guarded(F read) {
     Runtime& r = rt();
@@ -51,7 +62,8 @@ bool read_guarded(F read) {
     if (failure == 0) return true;
     constexpr int kInputPastEnd = 54;
     constexpr int kEmptyNumber = 58;
-    if (failure == kInputPastEnd || failure == kEmptyNumber) return false;
+    constexpr int kOverflow = 6;  // a number item too large for the game's numbers
+    if (failure == kInputPastEnd || failure == kEmptyNumber || failure == kOverflow) return false;
     raise_error(failure, failure_info);
     return false;
 }
@@ -92,6 +104,7 @@ void apply(const SaveImage& image) {
 }  // namespace
 
 void load_save_data() {
+    damaged_file_found = false;
     step(); locate(7, 12);
     step(); print(spc(3), SJ("Loading･･･"), spc(10));
     step();
@@ -104,13 +117,21 @@ void load_save_data() {
     step(); choice = header;
     if (choice != kHeader) {
         step(); close_file(1);
+        damaged_file_found = true;
         return;
     }
     SaveImage image;
     step();
     const bool complete = read_guarded([&] { read_items(image); });
     step(); close_file(1);
-    if (complete) apply(image);
+    // Not a comparison that a NaN would pass: it stays out of range.
+    const bool speed_ok = std::isgreaterequal(image.fall_speed_factor, kFastestSpeed) &&
+                          std::islessequal(image.fall_speed_factor, kSlowestSpeed);
+    if (complete && speed_ok) {
+        apply(image);
+    } else {
+        damaged_file_found = true;
+    }
 }
 
 void save_data() {
@@ -118,6 +139,10 @@ void save_data() {
     step(); locate(10, 22);
     step(); print(SJ("Saveing･･･"));
     step(); choice = kHeader;
+    if (damaged_file_found) {
+        damaged_file_found = false;
+        keep_damaged_file(kFileName);
+    }
     // Mode 11 writes beside the old file and puts the new one in its place only when it is
     // closed whole, so a save that fails half-way leaves the last good file.
     step(); open_output(kFileName, 1);

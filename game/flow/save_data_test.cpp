@@ -1,5 +1,7 @@
 // The save-data file: the exact bytes of a save, the position orders of its records, the
-// round trip, and files the load must refuse without touching the game's state.
+// round trip, and files the load must refuse without touching the game's state (and which
+// the next save must keep aside rather than destroy).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -33,8 +35,8 @@ protected:
         fs::remove_all(dir);
     }
 
-    static std::string file_bytes() {
-        std::ifstream in("data/QUARN.otk", std::ios::binary);
+    static std::string file_bytes(const char* path = "data/QUARN.otk") {
+        std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
@@ -149,6 +151,13 @@ TEST_F(SaveDataTest, RefusedFilesLeaveTheStartValues) {
         {"cut inside the names", good.substr(0, cut_in_record3)},
         {"last record short", good.substr(0, good.size() - 6) + "\r\n\x1A"},
         {"empty number", "\"QUARN-data\",\"0000000\",2,,0,50" + good.substr(good.find(",0,0,100"))},
+        {"quote left open", good.substr(0, cut_in_record3) + "\r\n\x1A"},
+        // Speeds the options dialog never accepts: a huge one made the fall never come.
+        {"speed 1E+38", "\"QUARN-data\",\"0000000\",1E+38" + good.substr(good.find(",0,0,50"))},
+        {"speed 1d300", "\"QUARN-data\",\"0000000\",1d300" + good.substr(good.find(",0,0,50"))},
+        {"speed 5.01", "\"QUARN-data\",\"0000000\",5.01" + good.substr(good.find(",0,0,50"))},
+        {"speed .19", "\"QUARN-data\",\"0000000\",.19" + good.substr(good.find(",0,0,50"))},
+        {"speed -1", "\"QUARN-data\",\"0000000\",-1" + good.substr(good.find(",0,0,50"))},
     };
     for (const auto& c : cases) {
         reset_stored_values();
@@ -165,11 +174,52 @@ TEST_F(SaveDataTest, RefusedFilesLeaveTheStartValues) {
             EXPECT_EQ(puzzle_names(p).bytes(), "") << c.what << " position " << p;
             EXPECT_EQ(puzzle_stages(p), 0) << c.what << " position " << p;
         }
-        // The file is closed again: the next save replaces it.
+        // The file is closed again: the next save replaces it, but only after moving it
+        // aside whole, where the player's tables can still be found.
         save_data();
         EXPECT_EQ(file_bytes().substr(0, 27), "\"QUARN-data\",\"0000000\",1,0,") << c.what;
+        EXPECT_EQ(file_bytes("data/QUARN.otk.damaged"), c.bytes) << c.what;
+        fs::remove("data/QUARN.otk.damaged");
+        save_data();
+        EXPECT_FALSE(fs::exists("data/QUARN.otk.damaged")) << c.what << ": a good file is not moved";
         runtime.frame.trap = nullptr;
     }
+}
+
+TEST_F(SaveDataTest, SecondDamagedFileGetsTheNextFreeName) {
+    make_file("\"OTHER\"\r\n\x1A");
+    std::ofstream("data/QUARN.otk.damaged", std::ios::binary) << "kept before";
+    load_save_data();
+    save_data();
+    EXPECT_EQ(file_bytes("data/QUARN.otk.damaged"), "kept before");
+    EXPECT_EQ(file_bytes("data/QUARN.otk.damaged.2"), "\"OTHER\"\r\n\x1A");
+}
+
+// A save file without write bits is refused with error 75 for every user (root included)
+// and stays as it was; a linked save is written where the link points, the link kept.
+TEST_F(SaveDataTest, ReadOnlyAndLinkedSaves) {
+    make_file("old");
+    fs::permissions("data/QUARN.otk", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(error_of([] { save_data(); }), 75);
+    EXPECT_EQ(file_bytes(), "old");
+    fs::remove("data/QUARN.otk");
+
+    fs::create_directories("elsewhere");
+    std::ofstream("elsewhere/save", std::ios::binary) << "old";
+    fs::create_symlink("../elsewhere/save", "data/QUARN.otk");
+    save_data();
+    EXPECT_TRUE(fs::is_symlink("data/QUARN.otk"));
+    EXPECT_EQ(file_bytes("elsewhere/save").substr(0, 12), "\"QUARN-data\"");
+}
+
+// A save file that is a FIFO is neither read (that would hang) nor written through; the
+// save is refused as for a file the player may not write.
+TEST_F(SaveDataTest, SpecialFileAsTheSaveIsLeftAlone) {
+    ASSERT_EQ(::mkfifo("data/QUARN.otk", 0600), 0);
+    load_save_data();
+    EXPECT_EQ(fall_speed_factor, 1);
+    EXPECT_EQ(error_of([] { save_data(); }), 75);
+    EXPECT_TRUE(fs::is_fifo("data/QUARN.otk"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "game/globals.h"
 #include "game/play/cell_flash.h"
+#include "game/play/fall_wait.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
 #include "runtime/console/line_input.h"
@@ -12,8 +13,6 @@
 namespace quarn::game {
 
 namespace {
-
-constexpr float kMicrosecondsPerUnit = 4;  // one unit of fall_countdown
 
 bool is_digit_code(float code) { return code >= 49 && code <= 57; }
 
@@ -24,10 +23,10 @@ void wait_for_key_or_step() {
     while (key_text == "") {
         step();
         std::uint64_t before = monotonic_us();
-        if (fall_countdown > 0) wait_for_key(static_cast<std::int64_t>(std::ceil(fall_countdown * kMicrosecondsPerUnit)));
+        if (const std::int64_t wait_us = countdown_wait_us(fall_countdown); wait_us > 0) wait_for_key(wait_us);
         float elapsed_units = static_cast<float>(monotonic_us() - before) / kMicrosecondsPerUnit;
         step(); key_text = inkey();
-        if (fall_countdown <= 0) {
+        if (countdown_run_down(fall_countdown)) {
             step(); key_text = "Go";  // a key read together with the step is dropped
             piece_row = piece_row + piece_dir;
             if (piece_dir == -1 && piece_row <= field_top) {

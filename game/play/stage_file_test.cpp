@@ -1,5 +1,6 @@
 // Stage files: the name rule, the check sum, the layout and bullets a file gives, and the
 // runtime error of a file that ends early.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -105,6 +106,18 @@ TEST_F(StageFileTest, MissingFileLeavesLayoutAndBulletsAlone) {
     EXPECT_EQ(bullets, 12);
     EXPECT_EQ(std::string_view(cell_text(8, 20)), "#");
     EXPECT_EQ(cell_digit(8, 20), 0) << "the marks are cleared before the file is looked for";
+}
+
+// A stage that is not a regular file is a missing stage: a FIFO used to block the game for
+// ever, a folder or a device is no stage either.
+TEST_F(StageFileTest, SpecialFilesAreMissingStages) {
+    ASSERT_EQ(::mkfifo("data/s001.oto", 0600), 0);
+    fs::create_directory("data/s002.oto");
+    fs::create_symlink("/dev/zero", "data/s003.oto");
+    for (int n : {1, 2, 3}) {
+        load(n);
+        EXPECT_EQ(std::string_view(choice), "NO-FIL") << n;
+    }
 }
 
 TEST_F(StageFileTest, CodesGiveCellsMarksAndBullets) {

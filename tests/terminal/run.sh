@@ -2,9 +2,9 @@
 # Plays the runtime's demonstration program with --terminal inside a detached 80 x 24 tmux
 # session: keys go in with send-keys, the screen comes back with capture-pane, and the
 # captures are compared with expected/. Then checks that the terminal is given back in
-# working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash),
-# and that a terminal too small for the grid asks to be made larger, keeping the keys typed
-# meanwhile from the program.
+# working order however the program ends (its last key, Ctrl+C, SIGTERM, SIGHUP, a crash,
+# SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM), and that a terminal too small for the grid asks to
+# be made larger, keeping the keys typed meanwhile from the program.
 #   run.sh QUARN_DEMO            with UPDATE=1 the captures are written to expected/
 # Exits 77 (skipped) when tmux is not installed.
 set -u
@@ -77,11 +77,13 @@ caret() {
     [ "$got" = "$1" ] || fail "caret: expected \"$1\", got \"$got\""
 }
 
-# Starts the demonstration; when it ends, the shell says its exit code and whether the
-# terminal settings are as before.
+# Starts the demonstration (as the child of a plain sh); when it ends, the shell says its
+# exit code and whether the terminal settings are as before.
 start_demo() {
     keys C-l
-    typed "cd '$work'; before=\$(stty -g); sh -c 'echo \$\$ >pid; exec \"$demo\" --terminal'; printf 'e%s=%s restored=%s\\n' xit \$? \$([ \"\$before\" = \"\$(stty -g)\" ] && echo yes || echo no)"
+    # The settings are read by sh right after the program, before the interactive shell
+    # would put back what it saved for a job that a signal ended.
+    typed "cd '$work'; rm -f after; before=\$(stty -g); sh -c 'echo \$\$ >pid; \"$demo\" --terminal; c=\$?; stty -g >after; exit \$c'; printf 'e%s=%s restored=%s\\n' xit \$? \$([ \"\$before\" = \"\$(cat after)\" ] && echo yes || echo no)"
     keys Enter
 }
 
@@ -148,15 +150,15 @@ wait_for "何かキーを押すと次へ進みます。" && compare first
 keys Enter
 wait_for "名前を入力してください："
 
-echo "== ended by a signal: a close request, or a crash with its report"
-for case in "TERM 0" "HUP 0" "SEGV 139"; do
+echo "== ended by a signal: a close request, a crash with its report, or any other signal that ends a process"
+for case in "TERM 0" "HUP 0" "SEGV 139" "QUIT 131" "USR1 138" "PIPE 141" "ALRM 142"; do
     read -r signal code <<<"$case"
     # The first signal ends the run of the block above, waiting in the line input.
     if [ "$signal" != TERM ]; then
         start_demo
         wait_for "何かキーを押すと次へ進みます。"
     fi
-    kill -"$signal" "$(cat "$work/pid")"
+    kill -"$signal" "$(pgrep -P "$(cat "$work/pid")")"
     ended_well "$code"
     [ "$signal" = SEGV ] && wait_for "続行不可能なエラーが発生しました"
 done

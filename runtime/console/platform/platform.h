@@ -123,9 +123,14 @@ public:
     // Closes the handle; a Replace file then takes its place, unless a write to it failed,
     // in which case it is dropped and the old file stays.
     virtual std::uint32_t file_close(FileHandle handle);
+    // Moves the file at `path` out of the way of a Replace that would destroy it: renamed to
+    // `path.damaged` in its folder (`.damaged.2`, `.3`, ... when that name is taken), and
+    // said once on stderr. `moved_to` is the new path, empty when nothing was there.
+    virtual std::uint32_t file_set_aside(const std::string& path, std::string& moved_to);
     // The path made absolute against the current folder ("\" separators read as "/").
     virtual std::string full_path(const std::string& path);
-    // What is at `path`, looked up once.
+    // What is at `path`, looked up once: only a regular file (or a link to one) is a File;
+    // a FIFO, device or socket is None, as the program cannot read one as a file.
     virtual PathKind path_kind(const std::string& path);
 
     // Loads the error-message library at `library_path`, asks it for the text of error

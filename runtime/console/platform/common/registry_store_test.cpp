@@ -1,12 +1,15 @@
 // The settings store's file: round trip, escapes, other hives left alone, atomic rewrite,
+// lines it cannot read kept through a write,
 // and the platform's default loading of the error-message library.
 #include "runtime/console/platform/common/registry_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "runtime/console/platform/common/cp932.h"
 
@@ -44,6 +47,84 @@ TEST(RegistryStore, WritesTheFileWholeAndMakesItsFolder) {
     EXPECT_EQ(other.get("K", "N")->number, 7u);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
     std::filesystem::remove_all(dir);
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+RegistryValue number(std::uint32_t n) {
+    RegistryValue v;
+    v.kind = RegistryValue::Kind::Number;
+    v.number = n;
+    return v;
+}
+
+class RegistryFile : public ::testing::Test {
+protected:
+    RegistryFile() {
+        dir = std::filesystem::temp_directory_path() /
+              ("quarn-regfile-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "user.reg").string();
+    }
+    ~RegistryFile() override { std::filesystem::remove_all(dir); }
+    void make(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+
+    std::filesystem::path dir;
+    std::string path;
+};
+
+// A write changes one line: every line it cannot read, or does not change, stays byte for
+// byte, and a file that had unreadable lines is first kept as it was.
+TEST_F(RegistryFile, LinesItCannotReadAreKeptAndTheFileCopiedFirst) {
+    const std::string long_name(2 << 20, 'k');
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after;  // the expected file once LINE is set to 5
+    } cases[] = {
+        {"unclosed quote, long name, bad dword, garbage",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\E]\r\n\"MODL\"=\"open\r\n\"" + long_name +
+             "\"=\"x\"\r\n\"CODE\"=dword:zzzz\r\n#!garbage\r\n\r\n[HKEY_CURRENT_USER\\F]\r\n",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\E]\r\n\"LINE\"=dword:00000005\r\n\"MODL\"=\"open\r\n\"" +
+             long_name + "\"=\"x\"\r\n\"CODE\"=dword:zzzz\r\n#!garbage\r\n\r\n[HKEY_CURRENT_USER\\F]\r\n"},
+        {"added after the values before it by name", "REGEDIT4\n\n[HKEY_CURRENT_USER\\E]\n\"CODE\"=dword:00000001\n\n",
+         "REGEDIT4\n\n[HKEY_CURRENT_USER\\E]\n\"CODE\"=dword:00000001\n\"LINE\"=dword:00000005\n\n"},
+        {"a file of garbage", std::string("\x01\xff garbage\nno end"),
+         std::string("\x01\xff garbage\nno end") + "\n\n[HKEY_CURRENT_USER\\E]\n\"LINE\"=dword:00000005\n"},
+        {"the value's own line is bad", "REGEDIT4\n[HKEY_CURRENT_USER\\E]\n\"LINE\"=dword:zz",
+         "REGEDIT4\n[HKEY_CURRENT_USER\\E]\n\"LINE\"=dword:00000005"},
+    };
+    for (const auto& c : cases) {
+        make(c.before);
+        std::filesystem::remove(path + ".bak");
+        RegistryStore store(path, "HKEY_CURRENT_USER");
+        ASSERT_TRUE(store.set("E", "LINE", number(5))) << c.what;
+        EXPECT_EQ(read_all(path), c.after) << c.what;
+        if (store.damaged()) EXPECT_EQ(read_all(path + ".bak"), c.before) << c.what;
+        else EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << c.what;
+    }
+    RegistryStore store(path, "HKEY_CURRENT_USER");
+    make(cases[0].before);
+    ASSERT_TRUE(store.load());
+    EXPECT_TRUE(store.damaged());
+    EXPECT_FALSE(store.get("E", "CODE")) << "dword:zzzz is no number";
+    EXPECT_FALSE(store.get("E", "MODL")) << "an unclosed quote is no text";
+    EXPECT_EQ(store.get("E", long_name)->text, "x");
+}
+
+TEST_F(RegistryFile, AFileThatCannotBeReadIsNotWrittenOver) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);  // would also block a plain read
+    RegistryStore store(path, "HKEY_CURRENT_USER");
+    EXPECT_FALSE(store.load());
+    EXPECT_FALSE(store.set("E", "LINE", number(5)));
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
 }
 
 class TestPlatform : public Platform {

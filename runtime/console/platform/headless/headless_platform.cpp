@@ -74,10 +74,16 @@ private:
     void dump(const std::string& name) {
         if (screen_ == nullptr) {
             std::cerr << "quarn: dump " << name << ": the program has not shown a screen yet\n";
+            dump_failed_ = true;
             return;
         }
-        headless::write_screen_dump(dump_dir_, name, *screen_, *font_, std::cerr);
+        if (!headless::write_screen_dump(dump_dir_, name, *screen_, *font_, std::cerr)) dump_failed_ = true;
     }
+
+public:
+    bool dump_failed() const { return dump_failed_; }
+
+private:
 
     // One line: the virtual milliseconds, a blank, the command in UTF-8 (a line break in it
     // shown as U+FFFD, so that every command stays one line).
@@ -101,12 +107,18 @@ private:
     headless::Timeline timeline_;
     const ScreenImage* screen_ = nullptr;
     std::ofstream sound_log_;
+    bool dump_failed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<Platform> make_headless_platform(HeadlessOptions options) {
     return std::make_unique<HeadlessPlatform>(std::move(options));
+}
+
+bool headless_dump_failed(const Platform& platform) {
+    const auto* headless = dynamic_cast<const HeadlessPlatform*>(&platform);
+    return headless != nullptr && headless->dump_failed();
 }
 
 }  // namespace quarn::platform

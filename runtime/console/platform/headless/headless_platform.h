@@ -21,4 +21,8 @@ struct HeadlessOptions {
 // sound log cannot be written.
 std::unique_ptr<Platform> make_headless_platform(HeadlessOptions options);
 
+// Whether a dump of this run could not be written (each failure is said on stderr). False
+// for a platform that is not the headless one.
+bool headless_dump_failed(const Platform& platform);
+
 }  // namespace quarn::platform

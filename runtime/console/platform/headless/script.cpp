@@ -1,7 +1,13 @@
 // Reading the scripted player's commands and the start time of the virtual clock.
 #include "runtime/console/platform/headless/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <charconv>
 #include <optional>
@@ -90,6 +96,9 @@ std::string parse_line(std::string_view line, std::uint64_t& time_ms, std::optio
         if (argument.empty()) return "wait needs a number of milliseconds";
         const std::optional<std::uint64_t> ms = parse_whole(argument);
         if (!ms) return "bad number of milliseconds '" + std::string(argument) + "'";
+        if (*ms > kMaxWaitMs)
+            return "wait " + std::string(argument) + " is longer than " + std::to_string(kMaxWaitMs) +
+                   " ms (24 virtual hours)";
         if (*ms > kMaxScriptMs - time_ms) return "the script runs too long";
         time_ms += *ms;
         return {};
@@ -134,6 +143,48 @@ int digits(std::string_view s, std::size_t at, std::size_t count, bool& ok) {
 }
 
 }  // namespace
+
+bool read_script_file(const std::string& path, std::string& text, std::string& error) {
+    // Non-blocking for the open only, so that a FIFO is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxScriptBytes) {
+        error = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        text.clear();
+        char buffer[65536];
+        ok = true;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            // The file may grow while it is read.
+            if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+                error = "it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+                ok = false;
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
 
 std::optional<Script> parse_script(const std::string& text, std::string& error) {
     Script script;

@@ -2,6 +2,11 @@
 #include "runtime/console/platform/headless/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace quarn::platform {
 namespace {
@@ -120,7 +125,8 @@ TEST(ScriptTest, AMalformedLineIsNamed) {
         {"wait +5", "line 1: bad number of milliseconds '+5'"},
         {"wait 1.5", "line 1: bad number of milliseconds '1.5'"},
         {"wait 99999999999999999999", "line 1: bad number of milliseconds '99999999999999999999'"},
-        {"wait 999999999999\nwait 999999999999", "line 2: the script runs too long"},
+        {"wait 86400000\nwait 86400001", "line 2: wait 86400001 is longer than 86400000 ms (24 virtual hours)"},
+        {"wait 4294967295", "line 1: wait 4294967295 is longer than 86400000 ms (24 virtual hours)"},
         {"\n\n# x\nkey Foo", "line 4: unknown key name 'Foo'"},
         {"key", "line 1: key needs a key name"},
         {"key enter", "line 1: unknown key name 'enter'"},
@@ -142,6 +148,47 @@ TEST(ScriptTest, AMalformedLineIsNamed) {
         EXPECT_FALSE(parse_script(c.text, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST(ScriptTest, AScriptOfTooManyLongWaitsRunsTooLong) {
+    std::string text;
+    const std::uint64_t lines = 1'000'000'000'000 / kMaxWaitMs + 1;
+    for (std::uint64_t i = 0; i < lines; ++i) text += "wait 86400000\n";
+    std::string error;
+    EXPECT_FALSE(parse_script(text, error));
+    EXPECT_EQ(error, "line " + std::to_string(lines) + ": the script runs too long");
+}
+
+// Only a regular file of at most 64 MiB is a script: a folder read as empty, a FIFO
+// blocked and /dev/zero grew without end.
+TEST(ScriptTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("quarn-script-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "fifo").string(), big = (dir / "big").string(), good = (dir / "good").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream{big};
+    std::filesystem::resize_file(big, kMaxScriptBytes + 1);  // sparse: nothing is written
+    std::ofstream(good) << "wait 5\n";
+    const struct {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {dir.string(), "it is a folder"},
+        {fifo, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {big, "it is larger than 64 MiB"},
+        {(dir / "none").string(), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string text, error;
+        EXPECT_FALSE(read_script_file(c.path, text, error)) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
+    }
+    std::string text, error;
+    EXPECT_TRUE(read_script_file(good, text, error)) << error;
+    EXPECT_EQ(text, "wait 5\n");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptTest, StartTimeIsARealMomentInItsOneFormat) {

@@ -40,8 +40,27 @@ struct RestoreRecord {
 RestoreRecord record;
 SCREEN* curses_screen = nullptr;
 
-constexpr std::array<int, 5> kFatalSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-std::array<struct sigaction, kFatalSignals.size()> previous_fatal{};
+// Every signal whose default action ends the process, but for the three that ask the
+// program to close (SIGINT, SIGTERM, SIGHUP: the signal watch turns them into a close). The
+// terminal must be given back whichever of them comes; the real-time signals are added
+// where they are installed, as their numbers are known only at run time.
+constexpr std::array<int, 17> kFatalSignals = {SIGSEGV, SIGBUS,  SIGILL,  SIGFPE,    SIGABRT, SIGQUIT,
+                                               SIGTRAP, SIGSYS,  SIGXCPU, SIGXFSZ,   SIGPIPE, SIGALRM,
+                                               SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGPOLL};
+std::array<struct sigaction, NSIG> previous_fatal{};
+std::array<bool, NSIG> handled{};
+
+template <typename F>
+void for_each_fatal_signal(F f) {
+    for (int s : kFatalSignals) f(s);
+#ifdef SIGSTKFLT
+    f(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    f(SIGPWR);
+#endif
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
 
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -78,9 +97,7 @@ void restore_plainly() {
 
 extern "C" void on_fatal_signal(int signal_number) {
     restore_plainly();
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
-        if (kFatalSignals[i] == signal_number) ::sigaction(signal_number, &previous_fatal[i], nullptr);
-    }
+    if (signal_number > 0 && signal_number < NSIG) ::sigaction(signal_number, &previous_fatal[signal_number], nullptr);
     // Delivered on return, to the handler that was there before (the fault report) or to
     // the system's default.
     ::raise(signal_number);
@@ -134,7 +151,13 @@ TerminalScreen::TerminalScreen() {
     struct sigaction action {};
     action.sa_handler = on_fatal_signal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &action, &previous_fatal[i]);
+    for_each_fatal_signal([&action](int s) {
+        struct sigaction previous {};
+        if (::sigaction(s, nullptr, &previous) != 0) return;
+        // A signal ignored by whoever started us stays ignored: it ends nothing.
+        if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
+        if (::sigaction(s, &action, &previous_fatal[s]) == 0) handled[s] = true;
+    });
 
     // Text on stderr would be drawn over the grid: while the grid is shown it is kept,
     // and written out once the terminal is back.
@@ -171,7 +194,10 @@ TerminalScreen::~TerminalScreen() {
         endwin();
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &record.saved);
     }
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) ::sigaction(kFatalSignals[i], &previous_fatal[i], nullptr);
+    for (int s = 1; s < NSIG; ++s) {
+        if (handled[s]) ::sigaction(s, &previous_fatal[s], nullptr);
+        handled[s] = false;
+    }
     std::fflush(stderr);
     release_stderr();
     delscreen(curses_screen);
