@@ -66,20 +66,21 @@ bool Window::make_texture(int width_px, int height_px) {
     return texture_ != nullptr;
 }
 
-void Window::present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us) {
-    if (!window_) return;
-    if (has_frame_ && screen.version == frame_version_) return;
-    if (!urgent && has_frame_ && now_us - frame_time_us_ < kFrameInterval_us) return;
+bool Window::present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us) {
+    if (!window_) return false;
+    if (has_frame_ && screen.version == frame_version_) return false;
+    if (!urgent && has_frame_ && now_us - frame_time_us_ < kFrameInterval_us) return false;
 
     compose_frame(screen, font, frame_);
     has_frame_ = true;
     frame_version_ = screen.version;
     frame_time_us_ = now_us;
     if (screen.width_px() != texture_width_px_ || screen.height_px() != texture_height_px_) {
-        if (!make_texture(screen.width_px(), screen.height_px())) return;
+        if (!make_texture(screen.width_px(), screen.height_px())) return false;
     }
     reload_texture();
     redraw();
+    return true;
 }
 
 void Window::reload_texture() {

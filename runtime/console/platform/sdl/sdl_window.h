@@ -25,8 +25,9 @@ public:
     SDL_Window* handle() const { return window_; }
 
     // Composes and shows the screen when it changed since the frame on show. A frame that is
-    // not urgent is skipped when the last one came less than a display refresh ago.
-    void present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
+    // not urgent is skipped when the last one came less than a display refresh ago. True
+    // when a new frame is on show.
+    bool present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
 
     // Draws the frame on show again: after an expose, a resize or a reset of the renderer.
     void redraw();

@@ -1,0 +1,46 @@
+// The frame log: one line per frame a backend has shown.
+#include "runtime/console/platform/common/frame_log.h"
+
+#include <cstdlib>
+
+namespace quarn::platform {
+namespace {
+
+// The playfield's small view.
+constexpr int kFieldLeft = 8, kFieldRight = 20, kFieldTop = 6, kFieldBottom = 20;
+constexpr std::uint8_t kWhite = 7;
+
+}  // namespace
+
+std::unique_ptr<FrameLog> FrameLog::from_environment() {
+    const char* path = std::getenv("QUARN_FRAME_LOG");
+    if (path == nullptr || *path == '\0') return nullptr;
+    std::FILE* file = std::fopen(path, "w");
+    if (file == nullptr) return nullptr;
+    return std::make_unique<FrameLog>(file);
+}
+
+FrameLog::~FrameLog() { std::fclose(file_); }
+
+std::string FrameLog::line(const ScreenImage& screen, std::uint64_t at_us) {
+    std::string text = std::to_string(at_us);
+    for (int row = kFieldTop; row <= kFieldBottom && row < screen.rows; ++row) {
+        const CellRow& cells = screen.cells[static_cast<size_t>(row)];
+        for (int col = kFieldLeft; col <= kFieldRight && col < screen.columns; ++col) {
+            const auto c = static_cast<size_t>(col);
+            if (cells.chars[c] >= '0' && cells.chars[c] <= '9' && cells.colour[c] == kWhite) {
+                text += ' ' + std::to_string(row) + ':' + std::to_string(col);
+            }
+        }
+    }
+    text += '\n';
+    return text;
+}
+
+void FrameLog::shown(const ScreenImage& screen, std::uint64_t at_us) {
+    const std::string text = line(screen, at_us);
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+}
+
+}  // namespace quarn::platform
