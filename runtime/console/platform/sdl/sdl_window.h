@@ -9,6 +9,7 @@
 
 #include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/screen.h"
+#include "runtime/console/platform/sdl/sdl_surface_view.h"
 
 namespace quarn::platform::sdl {
 
@@ -45,6 +46,7 @@ private:
     int texture_width_px_ = 0;
     int texture_height_px_ = 0;
 
+    SurfaceView surface_view_;       // how frames are shown without a renderer
     std::vector<Rgb> frame_;         // the frame on show, as composed
     bool has_frame_ = false;
     std::uint64_t frame_version_ = 0;
