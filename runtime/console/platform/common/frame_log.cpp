@@ -23,7 +23,17 @@ std::unique_ptr<FrameLog> FrameLog::from_environment() {
 FrameLog::~FrameLog() { std::fclose(file_); }
 
 std::string FrameLog::line(const ScreenImage& screen, std::uint64_t at_us) {
-    std::string text = std::to_string(at_us);
+    // FNV-1a over the characters of every cell: tells a frame whose text changed from one
+    // that only changed colours (a blinking prompt).
+    std::uint32_t hash = 2166136261u;
+    for (const CellRow& cells : screen.cells) {
+        for (int col = 0; col < screen.columns; ++col) {
+            hash = (hash ^ cells.chars[static_cast<size_t>(col)]) * 16777619u;
+        }
+    }
+    char hash_text[12];
+    std::snprintf(hash_text, sizeof hash_text, " %08x", hash);
+    std::string text = std::to_string(at_us) + hash_text;
     for (int row = kFieldTop; row <= kFieldBottom && row < screen.rows; ++row) {
         const CellRow& cells = screen.cells[static_cast<size_t>(row)];
         for (int col = kFieldLeft; col <= kFieldRight && col < screen.columns; ++col) {

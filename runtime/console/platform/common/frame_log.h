@@ -20,9 +20,10 @@ public:
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    // One line for a frame that is now on show: the monotonic microseconds, then every
-    // white digit of the playfield's small view as row:column (the pieces; digits of the
-    // stage have other colours).
+    // One line for a frame that is now on show: the monotonic microseconds, a hash of the
+    // text of every cell (eight hexadecimal digits), then every white digit of the
+    // playfield's small view as row:column (the pieces; digits of the stage have other
+    // colours).
     void shown(const ScreenImage& screen, std::uint64_t at_us);
 
     // The same line as text (exposed for tests).
