@@ -65,7 +65,7 @@ bool video_is_visible() {
 class SdlPlatform final : public Platform {
 public:
     explicit SdlPlatform(const SdlOptions& options)
-        : font_(CellFont::from(GlyphSet::load(options.font_path))), scale_(options.scale) {}
+        : font_(CellFont::load(options.font_path)), scale_(options.scale) {}
 
     std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
 
