@@ -211,6 +211,34 @@ class Terminal:
 # --- the figures ------------------------------------------------------------------------
 
 MENU_READY_S = 3.5  # the opening title and the speed calibration are over by then
+MENU_DIGITS = {(6, 10), (8, 10), (18, 10)}  # item numbers of the main menu, white
+
+
+def wait_for_menu(log, timeout_s=20):
+    """Waits until the main menu is on show (its white item numbers in the frame log)."""
+    start = time.monotonic()
+    deadline = start + timeout_s
+    while time.monotonic() < deadline:
+        if time.monotonic() - start > 3 and not os.path.exists(log):
+            # A build without the frame log: the menu is up after the calibration.
+            time.sleep(max(0.0, MENU_READY_S - (time.monotonic() - start)))
+            return False
+        frames = read_frames(log)
+        if frames and MENU_DIGITS <= frames[-1][2]:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def start_play(program, log):
+    """From the menu into stage 1, pressing 1 again if the key was not taken."""
+    wait_for_menu(log)
+    for _ in range(5):
+        program.press('1')
+        time.sleep(0.5)
+        frames = read_frames(log)
+        if frames and not MENU_DIGITS <= frames[-1][2]:
+            return
 
 
 def play_rows(binary, mode, factor, seconds):
@@ -223,10 +251,9 @@ def play_rows(binary, mode, factor, seconds):
             cpu = rss = None
         else:
             program = Window(binary, work, log) if mode == 'window' else Terminal(binary, work, log)
-            time.sleep(MENU_READY_S)
             program.focus()
-            program.press('1')
-            time.sleep(1.0)
+            start_play(program, log)
+            time.sleep(0.5)
             cpu0, wall0 = cpu_seconds(program.pid), time.monotonic()
             time.sleep(seconds)
             cpu = (cpu_seconds(program.pid) - cpu0) / (time.monotonic() - wall0) * 100
@@ -243,7 +270,8 @@ def idle_cpu(binary, mode, seconds=8):
     log = os.path.join(work.path, 'frames.log')
     try:
         program = Window(binary, work, log) if mode == 'window' else Terminal(binary, work, log)
-        time.sleep(MENU_READY_S)
+        wait_for_menu(log)
+        time.sleep(1.0)
         cpu0, wall0 = cpu_seconds(program.pid), time.monotonic()
         time.sleep(seconds)
         cpu = (cpu_seconds(program.pid) - cpu0) / (time.monotonic() - wall0) * 100
@@ -275,14 +303,15 @@ def key_latencies(binary, where, presses):
     out = []
     try:
         program = Window(binary, work, log)
-        time.sleep(MENU_READY_S)
         program.focus()
+        wait_for_menu(log)
+        time.sleep(0.5)
         if where == 'menu':
             key, settle = '6', 0.25
             wanted = lambda b, a: a[0] != b[0]
         else:
-            program.press('1')
-            time.sleep(2.0)
+            start_play(program, log)
+            time.sleep(1.5)
             key, settle = 'p', 0.3
             # The pause line, not a step of the piece: the text changed, the pieces did not.
             wanted = lambda b, a: a[0] != b[0] and a[1] == b[1]
