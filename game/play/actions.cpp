@@ -9,6 +9,7 @@
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
 #include "runtime/console/line_input.h"
+#include "runtime/console/showing.h"
 
 namespace quarn::game {
 
@@ -16,17 +17,42 @@ namespace {
 
 bool is_digit_code(float code) { return code >= 49 && code <= 57; }
 
-// Waits for a key or for the timed step, whichever comes first. The countdown runs only
-// while this loop waits, so a pause or a clear's animation does not move the piece; each
-// pass takes at least one unit off, as each pass of a counted loop would.
+// The fall timer's clock (microseconds outside the program's timed waits) when the
+// countdown was last brought up to date. Measuring from here across the whole tick loop,
+// not only inside the wait, counts the drawing and step work between waits, so a row takes
+// its nominal time on a machine where drawing costs time; the timed waits of an animation
+// (a reversal, a clear, a pause) do not count, so there the countdown stands still.
+std::uint64_t fall_mark_us = 0;
+// When the countdown runs out, on the same clock, as of the last wait for it; none after
+// the clock was marked afresh.
+constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+std::uint64_t fall_deadline_us = kNoDeadline;
+
+void mark_fall_clock() {
+    fall_mark_us = clock_outside_sleeps_us();
+    fall_deadline_us = kNoDeadline;
+}
+
+// Waits for a key or for the timed step, whichever comes first; each pass takes at least
+// one unit off, as each pass of a counted loop would.
 void wait_for_key_or_step() {
     while (key_text == "") {
         step();
-        std::uint64_t before = monotonic_us();
-        if (const std::int64_t wait_us = countdown_wait_us(fall_countdown); wait_us > 0) wait_for_key(wait_us);
-        float elapsed_units = static_cast<float>(monotonic_us() - before) / kMicrosecondsPerUnit;
+        if (!countdown_run_down(fall_countdown)) {
+            // The deadline is formed safely for any countdown (a huge one waits in slices).
+            fall_deadline_us = fall_mark_us + static_cast<std::uint64_t>(countdown_wait_us(fall_countdown));
+            // Waited even when the time is already over: the wait is where the step is shown.
+            wait_for_key(std::max<std::int64_t>(static_cast<std::int64_t>(fall_deadline_us - clock_outside_sleeps_us()), 0));
+        }
+        const std::uint64_t now_us = clock_outside_sleeps_us();
+        const float elapsed_units = static_cast<float>(now_us - fall_mark_us) / kMicrosecondsPerUnit;
+        fall_mark_us = now_us;
         step(); key_text = inkey();
         if (countdown_run_down(fall_countdown)) {
+            // The next row's time runs from when this one's ran out: a wait that woke late
+            // and the work since then count against it.
+            fall_mark_us = std::min(now_us, fall_deadline_us);
+            fall_deadline_us = kNoDeadline;
             step(); key_text = "Go";  // a key read together with the step is dropped
             piece_row = piece_row + piece_dir;
             if (piece_dir == -1 && piece_row <= field_top) {
@@ -96,6 +122,7 @@ bool is_table_key(float code) { return code == 1 || (code >= 27 && code <= 32); 
 }  // namespace
 
 void tick_loop() {
+    mark_fall_clock();
     while (play_ended == 0) {
         step(); key_text = "";
         if (fall_countdown <= 0) {
@@ -109,6 +136,7 @@ void tick_loop() {
 
         if (key_code == 1) {
             step(); call_sub(pause_game);
+            mark_fall_clock();  // the pause holds the countdown, its polling included
         }
         if (key_code == 28) move_sideways(1);
         if (key_code == 29) move_sideways(-1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/showing.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
@@ -82,7 +83,8 @@ void wait_ticks(std::int32_t ticks) {
     if (ticks == 0) return;
     Runtime& r = rt();
     RuntimeArithmetic own;
-    if (r.window.exists) r.platform.present(r.window.image, true);
+    Sleeping sleeping;
+    Waiting waiting;
     r.platform.sleep_ms(static_cast<std::uint32_t>(ticks) * 10u);
 }
 

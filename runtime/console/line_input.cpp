@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/showing.h"
 #include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
@@ -233,7 +234,7 @@ std::uint8_t wait_key() {
     Runtime& r = rt();
     RuntimeArithmetic own;
     while (r.keys.empty()) {
-        if (r.window.exists) r.platform.present(r.window.image, true);
+        Waiting waiting;
         auto event = r.platform.wait_event(-1);
         if (!event) continue;
         dispatch_window_event(*event);
@@ -248,7 +249,7 @@ bool wait_for_key(std::int64_t timeout_us) {
     Runtime& r = rt();
     RuntimeArithmetic own;
     const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
-    if (r.window.exists) r.platform.present(r.window.image, true);
+    Waiting waiting;
     while (r.keys.empty()) {
         std::uint64_t now = r.platform.monotonic_us();
         if (now >= deadline) return false;

@@ -5,6 +5,7 @@
 
 #include "runtime/console/keyboard.h"
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/showing.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/numbers.h"
@@ -93,7 +94,7 @@ bool pump_messages() {
         if (!event) break;
         dispatch_window_event(*event);
     }
-    if (r.window.exists && !r.frame.quit) r.platform.present(r.window.image, false);
+    if (!r.frame.quit) show_long_work();
     return r.frame.quit;
 }
 
@@ -212,7 +213,7 @@ void wait_any_key(std::string_view text) {
     w.text.cursor_visible = true;
     w.image.caret_shown = true;
     w.image.touch();
-    present_now();
+    Waiting waiting;
     while (r.keys.empty() && !f.double_clicked) {
         auto event = r.platform.wait_event(-1);
         if (!event) continue;

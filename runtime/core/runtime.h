@@ -7,6 +7,7 @@
 #include "runtime/console/keyboard.h"
 #include "runtime/console/objects.h"
 #include "runtime/console/platform/platform.h"
+#include "runtime/console/showing.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
@@ -26,6 +27,7 @@ struct Runtime {
     ProgramData data;  // strings, value stack, arrays
     FileTable files;
     ObjectTable objects;  // objects held by handle: the sound channel
+    WaitRecord waits;     // when the program last waited, and how long it has slept
     std::uint32_t random_seed = 204;  // the generator of rnd and randomize (random.h)
 };
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ public:
     bool keep_shown = false;             // keep the rows of each presented screen in `shown`
     std::vector<std::string> shown;      // the text rows last presented, as the player saw them
     platform::LocalTime clock_start{2011, 1, 5, 12, 0, 0, 0};
+    // A slower machine: what each look at the event queue and each shown frame costs on
+    // the clock, and who looks at every frame shown (at the clock's time when it is shown).
+    std::uint64_t poll_cost_us = 0;
+    std::uint64_t present_cost_us = 0;
+    std::function<void(const platform::ScreenImage&, std::uint64_t)> on_present;
+    std::optional<std::uint64_t> shown_version;  // the screen version last shown
     // The settings store, by hive, key and name; the library texts by path and number.
     std::map<std::string, platform::RegistryValue> registry;
     std::map<std::string, std::string> library_texts;
@@ -41,6 +49,7 @@ public:
     }
     std::optional<platform::Event> poll_event() override {
         ++polls;
+        now_us += poll_cost_us;
         return take();
     }
     std::optional<platform::Event> wait_event(std::int64_t timeout_us) override {
@@ -55,6 +64,12 @@ public:
     }
     void present(const platform::ScreenImage& image, bool) override {
         ++presents;
+        if (!shown_version || *shown_version != image.version) {
+            // A new frame: what a backend would show, at what it costs.
+            shown_version = image.version;
+            if (on_present) on_present(image, now_us);
+            now_us += present_cost_us;
+        }
         if (!keep_shown) return;
         shown.clear();
         for (int r = 0; r < image.rows; ++r) {

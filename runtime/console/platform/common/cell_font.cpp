@@ -10,7 +10,6 @@ namespace {
 
 // Lead bytes 0x81-0x9F and 0xE0-0xFC, numbered 0-59.
 int lead_index(std::uint8_t lead) { return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31; }
-constexpr int kLeads = 60;
 
 constexpr char32_t kFullwidthTilde = 0xFF5E;
 constexpr char32_t kWaveDash = 0x301C;
@@ -64,14 +63,37 @@ Glyph full_width_form(const Glyph& narrow) {
     return wide;
 }
 
+CellFont::CellFont() : own_(256) { point_into_own(); }
+
+CellFont::CellFont(const CellFont& other) : own_(other.own_), single_(other.single_), double_(other.double_) {
+    if (!own_.empty()) point_into_own();
+}
+
+CellFont& CellFont::operator=(const CellFont& other) {
+    if (this == &other) return *this;
+    own_ = other.own_;
+    single_ = other.single_;
+    double_ = other.double_;
+    if (!own_.empty()) point_into_own();
+    return *this;
+}
+
+void CellFont::point_into_own() {
+    single_ = own_.data();
+    double_ = own_.size() > 256 ? own_.data() + 256 : nullptr;
+}
+
 CellFont CellFont::from(const GlyphSet& glyphs) {
     CellFont font;
+    font.own_.assign(256 + static_cast<size_t>(kDoubleSlots), Glyph{});
+    font.point_into_own();
+    Glyph* singles = font.own_.data();
+    Glyph* doubles = font.own_.data() + 256;
     for (int b = 0; b < 256; ++b) {
         const char32_t u = cp932::single_to_unicode(static_cast<std::uint8_t>(b));
         const Glyph& g = glyphs.find(u);
-        if (u != 0 && g.width == 8) font.single_[static_cast<size_t>(b)] = g;
+        if (u != 0 && g.width == 8) singles[b] = g;
     }
-    font.double_.assign(static_cast<size_t>(kLeads) * 256, Glyph{});
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
         if (!cp932::is_lead(static_cast<std::uint8_t>(lead))) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
@@ -79,7 +101,7 @@ CellFont CellFont::from(const GlyphSet& glyphs) {
             if (u == 0) continue;
             if (u == kFullwidthTilde) u = kWaveDash;
             const Glyph& g = glyphs.find(u);
-            Glyph& slot = font.double_[static_cast<size_t>(lead_index(static_cast<std::uint8_t>(lead)) * 256 + trail)];
+            Glyph& slot = doubles[lead_index(static_cast<std::uint8_t>(lead)) * 256 + trail];
             if (g.width == 16) slot = g;
             else if (is_box_drawing(u)) slot = glyphs.full_width(u);  // lines run to the cell edges to join
             else if (g.width == 8) slot = full_width_form(g);
@@ -90,8 +112,8 @@ CellFont CellFont::from(const GlyphSet& glyphs) {
 
 const Glyph& CellFont::pair(std::uint8_t lead, std::uint8_t trail) const {
     static const Glyph none{};
-    if (!cp932::is_lead(lead) || double_.empty()) return none;
-    return double_[static_cast<size_t>(lead_index(lead) * 256 + trail)];
+    if (!cp932::is_lead(lead) || double_ == nullptr) return none;
+    return double_[lead_index(lead) * 256 + trail];
 }
 
 }  // namespace quarn

@@ -158,3 +158,28 @@ TEST(CellFont, FullWidthFormsOfHalfWidthGlyphs) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The table the build prepared is the one reading the font makes, glyph for glyph; any
+// other font file is read.
+TEST(CellFont, ThePreparedTableIsTheFontsOwn) {
+    const std::optional<CellFont> prepared = CellFont::prepared(QUARN_FONT_FILE);
+    ASSERT_TRUE(prepared.has_value());
+    auto same = [](const Glyph& a, const Glyph& b) { return a.width == b.width && a.rows == b.rows; };
+    for (int b = 0; b < 256; ++b) EXPECT_TRUE(same(prepared->singles()[b], font().singles()[b])) << b;
+    int differing = 0;
+    for (int i = 0; i < CellFont::kDoubleSlots; ++i) differing += !same(prepared->doubles()[i], font().doubles()[i]);
+    EXPECT_EQ(differing, 0);
+    EXPECT_FALSE(CellFont::prepared("/elsewhere/unifont.hex").has_value());
+
+    const CellFont copy = *prepared;  // a copy shows the same glyphs
+    EXPECT_TRUE(same(copy.pair(0x82, 0xA0), font().pair(0x82, 0xA0)));
+    const CellFont built_copy = font();
+    EXPECT_TRUE(same(built_copy.pair(0x82, 0xA0), font().pair(0x82, 0xA0)));
+    EXPECT_NE(built_copy.doubles(), font().doubles());  // its own table, not the other's
+}
+
+}  // namespace
+}  // namespace quarn

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/common/wave_file.h"
@@ -59,6 +60,24 @@ private:
     int fd_;
 };
 
+// What the check of a file found, for the version of the file it looked at. A cue played
+// again then costs one look at the file's status instead of opening and reading it.
+struct Checked {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modified_ns;
+    std::int64_t changed_ns;
+    SoundCode code;
+};
+
+std::unordered_map<std::string, Checked>& checked_files() {
+    static std::unordered_map<std::string, Checked> files;
+    return files;
+}
+
+std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
 }  // namespace
 
 SoundPlay parse_sound_command(std::string_view command) {
@@ -95,16 +114,29 @@ SoundPlay check_sound_command(std::string_view command) {
     if (::stat(play.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return answer(SoundCode::FileNotFound);
     // Only a plain file is opened: a pipe or a device could keep the program waiting.
     if (!S_ISREG(st.st_mode)) return answer(SoundCode::NotAWaveFile);
-    const OpenFile file(play.path);
-    if (file.fd() < 0) return answer(SoundCode::NotAWaveFile);
-    const auto read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-        const ssize_t got = ::pread(file.fd(), out.data(), out.size(), static_cast<off_t>(offset));
-        return got >= 0 && static_cast<std::size_t>(got) == out.size();
-    };
-    if (!read_wave_format(read, static_cast<std::uint64_t>(st.st_size))) return answer(SoundCode::NotAWaveFile);
+    const Checked version{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim), SoundCode::Ok};
+    auto& checked = checked_files();
+    auto known = checked.find(play.path);
+    if (known == checked.end() || known->second.device != version.device || known->second.inode != version.inode ||
+        known->second.size != version.size || known->second.modified_ns != version.modified_ns ||
+        known->second.changed_ns != version.changed_ns) {
+        const OpenFile file(play.path);
+        bool readable = file.fd() >= 0;
+        if (readable) {
+            const auto read = [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+                const ssize_t got = ::pread(file.fd(), out.data(), out.size(), static_cast<off_t>(offset));
+                return got >= 0 && static_cast<std::size_t>(got) == out.size();
+            };
+            readable = read_wave_format(read, static_cast<std::uint64_t>(st.st_size)).has_value();
+        }
+        Checked found = version;
+        found.code = readable ? SoundCode::Ok : SoundCode::NotAWaveFile;
+        known = checked.insert_or_assign(play.path, found).first;
+    }
+    if (known->second.code != SoundCode::Ok) return answer(known->second.code);
 
     play.file_size = static_cast<std::uint64_t>(st.st_size);
-    play.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    play.modified_ns = version.modified_ns;
     return play;
 }
 

@@ -97,6 +97,20 @@ TEST_F(SoundFileTest, TheFileDecides) {
     EXPECT_EQ(check_sound_command("stop " + (dir_ / "good.wav").string()).code, SoundCode::UnknownCommand);
 }
 
+TEST_F(SoundFileTest, AFileThatChangedIsCheckedAgain) {
+    // The checks are kept per file version: a cue played again reads only the status.
+    EXPECT_EQ(check("good.wav"), SoundCode::Ok);
+    EXPECT_EQ(check("good.wav"), SoundCode::Ok);
+    std::string spoiled = wave();
+    spoiled.replace(0, 4, "RIFX");  // same size, no longer a wave file
+    write("good.wav", spoiled);
+    EXPECT_EQ(check("good.wav"), SoundCode::NotAWaveFile);
+    write("good.wav", wave());
+    EXPECT_EQ(check("good.wav"), SoundCode::Ok);
+    std::filesystem::remove(dir_ / "good.wav");
+    EXPECT_EQ(check("good.wav"), SoundCode::FileNotFound);
+}
+
 TEST_F(SoundFileTest, APathRelativeToTheCurrentFolderWithBackslashes) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::create_directories(dir_ / "data");

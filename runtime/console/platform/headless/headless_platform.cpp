@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/frame_log.h"
 #include "runtime/console/platform/common/sound_commands.h"
 #include "runtime/console/platform/headless/calendar.h"
 #include "runtime/console/platform/headless/screen_dump.h"
@@ -31,9 +32,10 @@ public:
           start_(options.start),
           // The font is read only when a dump will need it, so a script without dumps runs
           // without one.
-          font_(has_dumps(options.script) ? std::optional<CellFont>(CellFont::from(GlyphSet::load(options.font_path)))
+          font_(has_dumps(options.script) ? std::optional<CellFont>(CellFont::load(options.font_path))
                                          : std::nullopt),
-          timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }) {
+          timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }),
+          on_present_(std::move(options.on_present)) {
         if (!options.sound_log.empty()) {
             sound_log_.open(options.sound_log, std::ios::binary | std::ios::app);
             if (!sound_log_) {
@@ -50,7 +52,15 @@ public:
 
     // The runtime keeps its screen for the whole run and presents it before every sleep or
     // wait, so the screen last presented is the one a dump shows.
-    void present(const ScreenImage& screen, bool) override { screen_ = &screen; }
+    void present(const ScreenImage& screen, bool) override {
+        screen_ = &screen;
+        if (on_present_) on_present_(screen, timeline_.now_us());
+        if (frame_log_ && (!logged_ || screen.version != logged_version_)) {
+            frame_log_->shown(screen, timeline_.now_us());
+            logged_ = true;
+            logged_version_ = screen.version;
+        }
+    }
 
     const CellFont* cell_font() override { return font_ ? &*font_ : nullptr; }
 
@@ -105,6 +115,10 @@ private:
     LocalTime start_;
     std::optional<CellFont> font_;
     headless::Timeline timeline_;
+    std::function<void(const ScreenImage&, std::uint64_t)> on_present_;
+    std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();  // frames at virtual times
+    bool logged_ = false;
+    std::uint64_t logged_version_ = 0;
     const ScreenImage* screen_ = nullptr;
     std::ofstream sound_log_;
     bool dump_failed_ = false;

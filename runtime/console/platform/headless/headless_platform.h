@@ -1,6 +1,8 @@
 // The headless backend: no display and no audio, a virtual clock and a scripted player.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,9 @@ struct HeadlessOptions {
     LocalTime start{2011, 1, 5, 12, 0, 0, 0};
     std::string sound_log;              // empty: no sound log; else each sound command is appended
     std::string font_path;              // for the .png dumps
+    // Sees every frame the program presents, with the virtual microseconds (for tests that
+    // check what the player would have been shown).
+    std::function<void(const ScreenImage&, std::uint64_t)> on_present;
 };
 
 // Throws std::runtime_error with a readable reason when the font cannot be read or the

@@ -22,8 +22,10 @@ std::uint64_t monotonic_now_us() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
 
-void sleep_whole_ms(std::uint32_t ms) {
-    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000L};
+void sleep_whole_ms(std::uint32_t ms) { sleep_whole_us(static_cast<std::uint64_t>(ms) * 1000u); }
+
+void sleep_whole_us(std::uint64_t us) {
+    timespec left{static_cast<time_t>(us / 1'000'000u), static_cast<long>(us % 1'000'000u) * 1000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }

@@ -13,6 +13,7 @@
 
 #include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/platform/common/cell_font.h"
+#include "runtime/console/platform/common/frame_log.h"
 #include "runtime/console/platform/sdl/sdl_audio.h"
 #include "runtime/console/platform/sdl/sdl_clock.h"
 #include "runtime/console/platform/sdl/sdl_keys.h"
@@ -65,7 +66,7 @@ bool video_is_visible() {
 class SdlPlatform final : public Platform {
 public:
     explicit SdlPlatform(const SdlOptions& options)
-        : font_(CellFont::from(GlyphSet::load(options.font_path))), scale_(options.scale) {}
+        : font_(CellFont::load(options.font_path)), scale_(options.scale) {}
 
     std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
 
@@ -84,7 +85,14 @@ public:
             if (timeout_us >= 0) {
                 const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
                 if (waited_us >= timeout_us) return std::nullopt;
-                slice_ms = std::min(slice_ms, (timeout_us - waited_us + 999) / 1000);
+                // Whole milliseconds in SDL's wait, the rest in a short sleep: a timed step
+                // of the game ends on time, not up to a millisecond late.
+                const std::int64_t left_us = timeout_us - waited_us;
+                if (left_us < 1000) {
+                    sdl::sleep_whole_us(static_cast<std::uint64_t>(left_us));
+                    continue;
+                }
+                slice_ms = std::min(slice_ms, left_us / 1000);
             }
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(slice_ms)) == 1) take(event);
@@ -92,7 +100,7 @@ public:
     }
 
     void present(const ScreenImage& screen, bool urgent) override {
-        window_.present(screen, font_, urgent, monotonic_us());
+        if (window_.present(screen, font_, urgent, monotonic_us()) && frame_log_) frame_log_->shown(screen, monotonic_us());
     }
 
     const CellFont* cell_font() override { return &font_; }
@@ -176,6 +184,7 @@ private:
     sdl::SignalWatch signals_;
     sdl::Window window_;
     std::deque<Event> pending_;
+    std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
     bool ctrl_held_ = false;  // as of the last key event, for the text that follows it
 };
 

@@ -2,6 +2,7 @@
 #include "runtime/console/platform/sdl/sdl_window.h"
 
 #include "runtime/console/platform/common/compose.h"
+#include "runtime/console/platform/sdl/sdl_display.h"
 #include "runtime/console/platform/sdl/sdl_layout.h"
 
 namespace quarn::platform::sdl {
@@ -41,6 +42,14 @@ std::string Window::open(const std::string& title_utf8, int scale) {
     window_ = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGridWidth_px * scale,
                                kGridHeight_px * scale, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) return sdl_reason("cannot create the window");
+    if (!wants_renderer(window_)) {
+        // No graphics hardware: frames go straight into the window's surface, which SDL
+        // would otherwise back with a texture of an OpenGL renderer of its own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_StartTextInput();
+        redraw();
+        return "";
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         const std::string reason = sdl_reason("cannot create a renderer");
@@ -66,20 +75,25 @@ bool Window::make_texture(int width_px, int height_px) {
     return texture_ != nullptr;
 }
 
-void Window::present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us) {
-    if (!window_) return;
-    if (has_frame_ && screen.version == frame_version_) return;
-    if (!urgent && has_frame_ && now_us - frame_time_us_ < kFrameInterval_us) return;
+bool Window::present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us) {
+    if (!window_) return false;
+    if (has_frame_ && screen.version == frame_version_) return false;
+    if (!urgent && has_frame_ && now_us - frame_time_us_ < kFrameInterval_us) return false;
 
     compose_frame(screen, font, frame_);
     has_frame_ = true;
     frame_version_ = screen.version;
     frame_time_us_ = now_us;
+    if (!renderer_) {
+        surface_view_.show(window_, frame_, screen.width_px(), screen.height_px());
+        return true;
+    }
     if (screen.width_px() != texture_width_px_ || screen.height_px() != texture_height_px_) {
-        if (!make_texture(screen.width_px(), screen.height_px())) return;
+        if (!make_texture(screen.width_px(), screen.height_px())) return false;
     }
     reload_texture();
     redraw();
+    return true;
 }
 
 void Window::reload_texture() {
@@ -88,6 +102,11 @@ void Window::reload_texture() {
 }
 
 void Window::redraw() {
+    if (window_ && !renderer_) {
+        surface_view_.invalidate();
+        surface_view_.redraw(window_);
+        return;
+    }
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_);

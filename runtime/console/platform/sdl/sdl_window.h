@@ -10,6 +10,7 @@
 #include "runtime/console/platform/common/cell_font.h"
 #include "runtime/console/platform/screen.h"
 #include "runtime/console/platform/sdl/sdl_fullscreen.h"
+#include "runtime/console/platform/sdl/sdl_surface_view.h"
 
 namespace quarn::platform::sdl {
 
@@ -26,8 +27,9 @@ public:
     SDL_Window* handle() const { return window_; }
 
     // Composes and shows the screen when it changed since the frame on show. A frame that is
-    // not urgent is skipped when the last one came less than a display refresh ago.
-    void present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
+    // not urgent is skipped when the last one came less than a display refresh ago. True
+    // when a new frame is on show.
+    bool present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
 
     // Draws the frame on show again: after an expose, a resize or a reset of the renderer.
     void redraw();
@@ -48,6 +50,7 @@ private:
     int texture_width_px_ = 0;
     int texture_height_px_ = 0;
 
+    SurfaceView surface_view_;       // how frames are shown without a renderer
     std::vector<Rgb> frame_;         // the frame on show, as composed
     bool has_frame_ = false;
     std::uint64_t frame_version_ = 0;

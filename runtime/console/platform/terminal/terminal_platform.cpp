@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/platform/common/frame_log.h"
 #include "runtime/console/platform/sdl/sdl_audio.h"
 #include "runtime/console/platform/sdl/sdl_clock.h"
 #include "runtime/console/platform/sdl/sdl_signals.h"
@@ -71,8 +72,14 @@ public:
                 const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
                 if (waited_us >= timeout_us) return std::nullopt;
                 slice_us = std::min(slice_us, timeout_us - waited_us);
+                // Less than the millisecond steps of the input wait: sleep it exactly, so
+                // a timed step of the game ends on time.
+                if (slice_us < 1000) {
+                    sdl::sleep_whole_us(static_cast<std::uint64_t>(slice_us));
+                    continue;
+                }
             }
-            pump(static_cast<int>((slice_us + 999) / 1000));
+            pump(static_cast<int>(slice_us / 1000));
         }
     }
 
@@ -92,6 +99,7 @@ public:
         drawn_ = true;
         drawn_version_ = screen.version;
         drawn_us_ = monotonic_us();
+        if (frame_log_) frame_log_->shown(screen, drawn_us_);
     }
 
     LocalTime local_time() override { return sdl::local_time_now(); }
@@ -201,6 +209,7 @@ private:
     bool stop_asked_ = false;  // a close or Ctrl+C waits to be taken
     bool drawn_ = false;
     std::uint64_t drawn_version_ = 0;
+    std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
     std::uint64_t drawn_us_ = 0;
 };
 
