@@ -102,7 +102,9 @@ def headless(binary, work, script_text, log=None):
     script = os.path.join(work.path, 'script.txt')
     with open(script, 'w') as f:
         f.write(script_text)
-    env = work.env(log or os.devnull)
+    env = work.env(log)
+    if log is None:
+        del env['QUARN_FRAME_LOG']  # its lines would cost time of their own
     start = time.monotonic()
     subprocess.run([binary, '--headless', '--script', script], cwd=work.path, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
