@@ -102,7 +102,9 @@ def headless(binary, work, script_text, log=None):
     script = os.path.join(work.path, 'script.txt')
     with open(script, 'w') as f:
         f.write(script_text)
-    env = work.env(log or os.devnull)
+    env = work.env(log)
+    if log is None:
+        del env['QUARN_FRAME_LOG']  # its lines would cost time of their own
     start = time.monotonic()
     subprocess.run([binary, '--headless', '--script', script], cwd=work.path, env=env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -365,10 +367,13 @@ def headless_speed(binary, virtual_s=600):
 
 def string_ratios(bench_binary):
     out = subprocess.run([bench_binary, '--benchmark_filter=Assign', '--benchmark_format=json',
-                          '--benchmark_min_time=0.2'], capture_output=True, text=True, check=True).stdout
+                          '--benchmark_min_time=0.2', '--benchmark_repetitions=5',
+                          '--benchmark_report_aggregates_only=true'],
+                         capture_output=True, text=True, check=True).stdout
     times = {}
     for b in json.loads(out)['benchmarks']:
-        times[b['name']] = b['cpu_time']
+        if b.get('aggregate_name') == 'median':
+            times[b['run_name']] = b['cpu_time']
     ratios = []
     for name, t in times.items():
         if '_StringSpace/' in name:
@@ -399,7 +404,8 @@ def percentile(values, p):
 def row(figure, measured, target, ok, method):
     mark = 'ok' if ok else 'MISSED'
     print('| %s | %s | %s | %s |' % (figure, measured, target, mark))
-    methods.append('%s: %s' % (figure, method))
+    if method not in methods:
+        methods.append(method)
 
 
 methods = []
@@ -455,13 +461,14 @@ def main():
                     row('row period, %s, factor %g (nominal %g ms)' % (mode, factor, NOMINAL_MS[factor]),
                         'mean error %s %%' % spread(errors, 2), 'within 1 %',
                         worst is not None and worst <= 1.0,
-                        'mean time between the first frames showing a falling piece in consecutive rows')
+                        'row period: mean time between the first frames showing a falling piece in consecutive '
+                        'rows, from the frame log, stage 1 without keys for 4-9 s after the fall-speed option was set')
             row('frames shown with the falling piece missing', '%d of %d row steps' % (missing_all, steps_all),
-                'none', missing_all == 0, 'frames that lost a piece the next frame shows one row lower (window and terminal runs above)')
+                'none', missing_all == 0, 'frames missing the piece: frames that lost a piece which the next frame shows one row lower (the window and terminal runs above)')
             row('CPU of the window process while pieces fall', spread(falling_cpu, 2) + ' %', '<= 1 %',
-                max(falling_cpu) <= 1.0, '/proc utime+stime over wall time, stage 1 without keys, factor 1')
+                max(falling_cpu) <= 1.0, 'CPU while pieces fall: /proc utime+stime over wall time during the window runs at factor 1')
             row('peak resident memory, window', spread(falling_rss) + ' MB', '<= 24 MB',
-                max(falling_rss) <= 24, 'VmHWM after the factor-1 play')
+                max(falling_rss) <= 24, 'peak memory: VmHWM of the window process after those runs')
         if 'latency' in only:
             menu, pause_on, pause_off = [], [], []
             for _ in range(r):
@@ -479,27 +486,27 @@ def main():
                         '%.1f' % p99 if p99 is not None else 'n/a', '%.1f' % max(values) if values else 'n/a', len(values)),
                     'median <= %g, p99 <= 16.7 ms' % median_target,
                     med is not None and med <= median_target and p99 <= 16.7,
-                    'X test extension key event to the first frame whose text changed, from the frame log')
+                    'key latency: X test extension key event (python3-xlib) to the first frame in the frame log whose text changed, 20 keys a run')
         if 'idle' in only:
             for mode, target in (('window', 1.0), ('terminal', 0.7)):
                 values = [idle_cpu(binary, mode) for _ in range(r)]
                 row('CPU while the menu waits, %s' % mode, spread(values, 2) + ' %', '<= %g %%' % target,
-                    max(values) <= target, '/proc utime+stime over 8 s of the main menu')
+                    max(values) <= target, 'CPU while the menu waits: /proc utime+stime over 8 s of the main menu')
         if 'startup' in only:
             values = [startup_ms(binary) for _ in range(max(r, 5))]
             row('start-up to the first title frame, window', spread(values) + ' ms', '<= 60 ms',
                 statistics.median([v for v in values if v is not None]) <= 60,
-                'process start to the first frame in the frame log (median checked)')
+                'start-up: process start to the first frame in the frame log (the median is checked)')
         if 'headless' in only:
             values = [headless_speed(binary) for _ in range(r)]
             row('headless speed during play', spread(values, 0) + ' x real time', '>= 5000 x',
-                min(values) >= 5000, '600 virtual seconds of stage play with keys every 0.3-0.7 s, over wall time')
+                min(values) >= 5000, 'headless speed: 600 virtual seconds of stage play with keys every 0.3-0.7 s, over wall time')
         if 'strings' in only and os.path.exists(bench_binary):
             ratios = []
             for _ in range(r):
                 ratios.append(max(string_ratios(bench_binary)))
             row('string space vs std::string, assignment of 8-80 bytes', spread(ratios, 2) + ' x (worst size)',
-                '<= 2 x', max(ratios) <= 2.0, 'Google Benchmark string_bench, Assign* cpu time over std::string')
+                '<= 2 x', max(ratios) <= 2.0, 'string space: Google Benchmark string_bench, median of 5 repetitions of each Assign* case over the same on std::string, worst case shown')
         print()
         for m in methods:
             print('- ' + m)

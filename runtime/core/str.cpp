@@ -18,6 +18,12 @@ Runtime& current() {
 // target := value, by the operation that fits the kind of value.
 void store(StringRecord& target, const StringRecord* variable, StringRecord* result, std::string_view constant) {
     Runtime& r = current();
+    if (!result && target.kind == StringKind::Variable && target.length != 0) {
+        // Bytes as long as the variable's own go into its block (the most common
+        // assignment, and the quickest).
+        const std::string_view bytes = variable ? r.data.strings.bytes(*variable) : constant;
+        if (r.data.strings.overwrite(target, bytes, r.frame.frame_identity)) return;
+    }
     if (variable) {
         let_str_var(target, *variable);
     } else if (result) {

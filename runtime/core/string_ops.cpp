@@ -56,6 +56,11 @@ void push_made(Runtime& r, const TempSource& source) {
 
 // variable := a new copy of `source`; the variable's old bytes go only once the copy can be made.
 void store_copy(Runtime& r, StringRecord& variable, std::string_view source) {
+    // A variable given bytes of its own length keeps its block: no new block is taken.
+    if (r.data.strings.overwrite(variable, source, r.frame.frame_identity)) {
+        variable.kind = StringKind::Variable;
+        return;
+    }
     TempSource s{source};
     s.replaced = &variable;
     if (r.data.strings.make_temp(variable, s, r.frame.frame_identity)) variable.kind = StringKind::Variable;

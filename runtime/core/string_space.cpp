@@ -175,6 +175,7 @@ void StringSpace::shrink_to(std::uint64_t units) {
 }
 
 void StringSpace::collect_garbage() {
+    overwritten_ = 0;
     if (space_.empty()) return;
     compact_into(space_.data());
     const std::uint64_t needed = used_ / kStringUnitBytes + 1;

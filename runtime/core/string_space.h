@@ -65,6 +65,21 @@ public:
         return true;
     }
 
+    // Writes `bytes` into the block `variable` owns when they are as long as it. The bytes
+    // may lie anywhere in the space, that block included. No room is taken, but the space
+    // keeps its rhythm: once as many bytes were written over as new blocks would have
+    // filled the free room with, garbage is collected (and the space shrunk) as it then
+    // would have been. False (and nothing done) for any other length, which takes a new
+    // block as usual.
+    bool overwrite(StringRecord& variable, std::string_view bytes, std::uint32_t frame) {
+        if (variable.length == 0 || bytes.size() != variable.length) return false;
+        std::memmove(space_.data() + variable.data, bytes.data(), bytes.size());
+        write_u32(variable.data - kBlockHeaderBytes + 4, frame);
+        overwritten_ += kBlockHeaderBytes + bytes.size();
+        if (overwritten_ > space_.size() - used_) collect_garbage();
+        return true;
+    }
+
     // Releases the record's block (its owner becomes 0) and empties the record; the kind stays.
     void release(StringRecord& record) {
         if (record.length != 0) {
@@ -155,6 +170,7 @@ private:
     std::uint32_t live_ = 0;                // bytes of the blocks that have an owner
     std::vector<StringRecord*> owners_;     // by the owner number in a block; [0] is "free"
     std::array<char, 512> scratch_{};       // where bytes wait while the space is rearranged
+    std::uint64_t overwritten_ = 0;         // bytes written over in place since the last collection
 };
 
 }  // namespace quarn

@@ -92,6 +92,44 @@ TEST_F(StringSpaceTest, ALongRunOfAssignmentsStaysBoundedAndShrinksAgain) {
     EXPECT_EQ(space().units(), 1u);
 }
 
+TEST_F(StringSpaceTest, AVariableKeepsItsBlockForBytesOfItsLength) {
+    const struct {
+        std::size_t before, after;
+        bool in_place;
+    } cases[] = {
+        {40, 40, true},
+        {40, 28, false},  // any other length takes a new block, so collection comes as before
+        {40, 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+        release_program_data();
+        let_str_const(vars[0], text_for(0, c.before));
+        let_str_const(vars[1], text_for(1, 20));
+        const std::uint32_t data = vars[0].data;
+        const std::uint32_t used = space().used();
+        let_str_const(vars[0], text_for(2, c.after));
+        EXPECT_EQ(vars[0].data == data, c.in_place);
+        EXPECT_EQ(space().used() == used, c.in_place);
+        EXPECT_EQ(bytes_of(vars[0]), text_for(2, c.after));
+        EXPECT_EQ(bytes_of(vars[1]), text_for(1, 20));
+        EXPECT_TRUE(space().consistent());
+        space().collect_garbage();
+        EXPECT_EQ(bytes_of(vars[0]), text_for(2, c.after));
+        EXPECT_EQ(bytes_of(vars[1]), text_for(1, 20));
+        EXPECT_TRUE(space().consistent());
+    }
+    // A variable given another variable's bytes, and its own.
+    release_program_data();
+    let_str_const(vars[0], text_for(3, 40));
+    let_str_const(vars[1], text_for(4, 40));
+    let_str_var(vars[0], vars[1]);
+    EXPECT_EQ(bytes_of(vars[0]), text_for(4, 40));
+    let_str_var(vars[0], vars[0]);
+    EXPECT_EQ(bytes_of(vars[0]), text_for(4, 40));
+    EXPECT_TRUE(space().consistent());
+}
+
 TEST_F(StringSpaceTest, ProgramEndEmptiesTheVariablesLeft) {
     let_str_const(vars[0], "left over");
     release_program_data();

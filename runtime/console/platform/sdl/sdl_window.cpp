@@ -104,7 +104,7 @@ void Window::reload_texture() {
 void Window::redraw() {
     if (window_ && !renderer_) {
         surface_view_.invalidate();
-        surface_view_.redraw(window_);
+        surface_view_.redraw(window_, frame_);
         return;
     }
     if (!renderer_) return;
