@@ -9,11 +9,6 @@
 
 namespace quarn::game {
 
-void show_cell(float column, float row, std::string_view text, float small_colour, float wide_colour) {
-    step(); locate(column, row); color(small_colour); put(text);
-    step(); locate(2 * column - field_left + wide_view_left, row); color(wide_colour); put(fullwidth(text));
-}
-
 namespace {
 
 // The lamps of the combo indicator: filled squares on the design grid, each the inside of
