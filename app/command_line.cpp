@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "runtime/console/platform/headless/script.h"
+#include "platform/headless/script.h"
 
 namespace quarn {
 

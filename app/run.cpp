@@ -10,10 +10,10 @@
 
 #include "app/command_line.h"
 #include "app/run.h"
-#include "runtime/console/platform/common/cp932.h"
-#include "runtime/console/platform/headless/headless_platform.h"
-#include "runtime/console/platform/sdl/sdl_platform.h"
-#include "runtime/console/platform/terminal/terminal_platform.h"
+#include "base/cp932.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/terminal/terminal_platform.h"
 #include "runtime/core/program.h"
 
 namespace {

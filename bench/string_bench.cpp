@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/core/runtime.h"
 #include "runtime/core/str.h"
 #include "tests/support/fake_platform.h"

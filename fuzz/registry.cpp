@@ -1,10 +1,11 @@
 // Fuzz target: the settings-file parser. Any text reads back to itself, and setting a
 // value changes nothing but that value.
 #include "fuzz/harness.h"
-#include "runtime/console/platform/common/registry_store.h"
+#include "platform/posix/registry_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarn::platform;
+    using posix::RegistryStore;
     quarn::fuzz::enter_scratch_folder();
     const std::string text(quarn::fuzz::text_of(data, size));
     RegistryStore store("user.reg", "HKEY_CURRENT_USER");

@@ -1,6 +1,6 @@
 // Fuzz target: the headless script parser.
 #include "fuzz/harness.h"
-#include "runtime/console/platform/headless/script.h"
+#include "platform/headless/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarn::platform;

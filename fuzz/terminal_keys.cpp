@@ -1,7 +1,7 @@
 // Fuzz target: the terminal key decoder, fed the bytes in pieces (the first byte sets the
 // piece length), with a quiet time at the end.
 #include "fuzz/harness.h"
-#include "runtime/console/platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarn::platform::terminal;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/console/random.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/arrays.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/flow/menu_prompt.h"
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 
 namespace quarn::game {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/globals.h"
 #include "game/routines.h"
-#include "runtime/console/platform/common/palette.h"
+#include "base/palette.h"
 #include "runtime/console/sound.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/routines.h"
-#include "runtime/console/platform/headless/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "runtime/core/program.h"
 
 namespace quarn::game {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/console/platform/platform.h"
+#include "platform/platform.h"
 
 namespace quarn {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/console/platform/platform.h"
+#include "platform/platform.h"
 #include "runtime/console/text_screen.h"
 
 namespace quarn {

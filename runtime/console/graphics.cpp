@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/console/platform/common/palette.h"
+#include "base/palette.h"
 #include "runtime/console/surface.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/numbers.h"

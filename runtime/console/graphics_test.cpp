@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/console/platform/common/palette.h"
+#include "base/palette.h"
 #include "tests/support/runtime_fixture.h"
 
 namespace quarn {

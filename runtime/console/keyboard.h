@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/console/platform/events.h"
+#include "platform/events.h"
 
 namespace quarn {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/console/showing.h"
 #include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "runtime/console/graphics.h"
-#include "runtime/console/platform/common/compose.h"
+#include "platform/paint/compose.h"
 #include "runtime/console/text_screen.h"
 
 namespace quarn {

@@ -3,8 +3,8 @@
 #include "runtime/console/surface.h"
 
 #include "runtime/console/graphics.h"
-#include "runtime/console/platform/common/cell_font.h"
-#include "runtime/console/platform/common/palette.h"
+#include "platform/paint/cell_font.h"
+#include "base/palette.h"
 #include "runtime/console/text_screen.h"
 #include "tests/support/runtime_fixture.h"
 

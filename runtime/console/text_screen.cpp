@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "runtime/console/platform/common/cp932.h"
-#include "runtime/console/platform/common/palette.h"
+#include "base/cp932.h"
+#include "base/palette.h"
 #include "runtime/console/surface.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/runtime.h"

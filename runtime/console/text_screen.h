@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/console/platform/screen.h"
+#include "platform/screen.h"
 
 namespace quarn {
 

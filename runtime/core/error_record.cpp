@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/core/runtime.h"
 
 namespace quarn {

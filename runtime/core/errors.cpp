@@ -4,7 +4,7 @@
 #include <cfenv>
 #include <string>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/error_record.h"
 #include "runtime/core/runtime.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/console/keyboard.h"
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/console/showing.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"

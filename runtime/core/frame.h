@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/console/platform/events.h"
+#include "platform/events.h"
 #include "runtime/core/source_line.h"
 
 namespace quarn {

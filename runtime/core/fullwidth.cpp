@@ -2,7 +2,7 @@
 // characters, with the voiced and semi-voiced marks joined to the kana before them.
 #include "runtime/core/number_text.h"
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/core/errors.h"
 
 namespace quarn {

@@ -4,7 +4,7 @@
 #include <cfenv>
 #include <exception>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/console/files.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"

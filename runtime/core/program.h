@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/console/platform/platform.h"
+#include "platform/platform.h"
 #include "runtime/core/frame.h"
 
 namespace quarn {

@@ -6,7 +6,7 @@
 #include "runtime/console/files.h"
 #include "runtime/console/keyboard.h"
 #include "runtime/console/objects.h"
-#include "runtime/console/platform/platform.h"
+#include "platform/platform.h"
 #include "runtime/console/showing.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"

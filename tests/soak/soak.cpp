@@ -19,7 +19,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 
 #include "game/program.h"
-#include "runtime/console/platform/headless/headless_platform.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/posix/posix_platform.h"
 #include "runtime/core/program.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/runtime.h"
@@ -58,8 +59,9 @@ struct Sample {
     long resident_kib;
 };
 
-// The headless backend with a look at the runtime once every virtual hour.
-class Sampling final : public platform::Platform {
+// The headless backend with a look at the runtime once every virtual hour (its files are
+// the machine's, as the headless backend's are).
+class Sampling final : public platform::PosixPlatform {
 public:
     explicit Sampling(std::unique_ptr<platform::Platform> inner) : inner_(std::move(inner)) {}
     std::vector<Sample> samples;
@@ -69,6 +71,7 @@ public:
     std::optional<Event> poll_event() override { return look(), inner_->poll_event(); }
     std::optional<Event> wait_event(std::int64_t timeout_us) override { return look(), inner_->wait_event(timeout_us); }
     void present(const platform::ScreenImage& screen, bool urgent) override { inner_->present(screen, urgent); }
+    const CellFont* cell_font() override { return inner_->cell_font(); }
     platform::LocalTime local_time() override { return inner_->local_time(); }
     std::uint64_t monotonic_us() override { return inner_->monotonic_us(); }
     void sleep_ms(std::uint32_t ms) override { look(), inner_->sleep_ms(ms); }

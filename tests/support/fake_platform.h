@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console/platform/platform.h"
+#include "platform/posix/posix_platform.h"
 
 namespace quarn::testing {
 
-class FakePlatform : public platform::Platform {
+// Files are the machine's (the tests work in temporary folders); the rest is pretend.
+class FakePlatform : public platform::PosixPlatform {
 public:
     std::deque<platform::Event> events;  // what the next polls and waits return
     int polls = 0;                       // poll_event calls that found the queue empty or not
@@ -78,6 +79,7 @@ public:
         }
     }
     platform::LocalTime local_time() override { return clock_start; }
+    const CellFont* cell_font() override { return nullptr; }
     std::uint64_t monotonic_us() override { return now_us; }
     void sleep_ms(std::uint32_t ms) override { now_us += ms * 1000ull; }
     void beep() override { ++beeps; }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/console/platform/common/cp932.h"
+#include "base/cp932.h"
 #include "runtime/core/runtime.h"
 #include "tests/support/fake_platform.h"
 

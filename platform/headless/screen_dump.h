@@ -1,0 +1,23 @@
+// Screen dumps of the scripted mode: the text and colour planes as text files, the frame as PNG.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "platform/paint/cell_font.h"
+#include "platform/screen.h"
+
+namespace quarn::platform::headless {
+
+// NAME.txt: one UTF-8 line a row, every cell of the row covered, each line ending in "\n".
+std::string screen_text(const ScreenImage& screen);
+
+// NAME.col: one line a row of lower-case hexadecimal digits, the colour number of each cell.
+std::string screen_colours(const ScreenImage& screen);
+
+// Writes DIR/NAME.txt, DIR/NAME.col and DIR/NAME.png. A file that cannot be written is
+// reported on `errors`, naming it, and the others are still written. True when all were.
+bool write_screen_dump(const std::string& dir, const std::string& name, const ScreenImage& screen,
+                       const CellFont& font, std::ostream& errors);
+
+}  // namespace quarn::platform::headless

@@ -1,0 +1,92 @@
+// The scripted player's timeline: the virtual clock, the event queue and the end of the script.
+#include "platform/headless/timeline.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace quarn::platform::headless {
+
+Timeline::Timeline(std::vector<ScriptCommand> commands, DumpWriter write_dump)
+    : commands_(std::move(commands)), write_dump_(std::move(write_dump)) {
+    if (!commands_.empty()) end_us_ = commands_.back().at_ms * 1000;
+}
+
+void Timeline::run_next() {
+    const ScriptCommand& command = commands_[next_++];
+    switch (command.kind) {
+    case ScriptCommand::Kind::Key:
+    case ScriptCommand::Kind::Type:
+        queue_.insert(queue_.end(), command.events.begin(), command.events.end());
+        break;
+    case ScriptCommand::Kind::Close:
+        queue_.push_back(Event::close());
+        break;
+    case ScriptCommand::Kind::Dump:
+        write_dump_(command.name);
+        break;
+    }
+}
+
+Event Timeline::hand_out() {
+    const Event event = queue_.front();
+    queue_.pop_front();
+    last_hand_out_us_ = now_us_;
+    return event;
+}
+
+Event Timeline::hand_out_end_close() {
+    end_close_sent_ = true;
+    last_hand_out_us_ = now_us_;
+    return Event::close();
+}
+
+void Timeline::sleep_ms(std::uint32_t ms) {
+    const std::uint64_t target = now_us_ + std::uint64_t{ms} * 1000;
+    while (!script_done() && next_time_us() <= target) {
+        now_us_ = std::max(now_us_, next_time_us());
+        run_next();
+    }
+    now_us_ = target;
+}
+
+std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
+    const bool forever = timeout_us < 0;
+    const std::uint64_t deadline =
+        forever ? std::numeric_limits<std::uint64_t>::max()
+                : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us),
+                                     std::numeric_limits<std::uint64_t>::max() - now_us_);
+    for (;;) {
+        if (!queue_.empty()) return hand_out();
+        if (!script_done()) {
+            if (next_time_us() > deadline) break;
+            now_us_ = std::max(now_us_, next_time_us());
+            run_next();
+            continue;
+        }
+        // The script is exhausted: the window closes at the time of its last command. A
+        // program that waits on without a limit after that is told so again at once.
+        if (!end_close_sent_ && end_us_ <= deadline) {
+            now_us_ = std::max(now_us_, end_us_);
+            return hand_out_end_close();
+        }
+        if (forever) return hand_out_end_close();
+        break;
+    }
+    now_us_ = deadline;
+    return std::nullopt;
+}
+
+std::optional<Event> Timeline::poll_event() {
+    while (!script_done() && next_time_us() <= now_us_ &&
+           commands_[next_].kind != ScriptCommand::Kind::Dump)
+        run_next();
+    if (!queue_.empty()) return hand_out();
+    // A program that only polls learns of the end of the script too, once its clock has moved
+    // on from the last command and from the last event it took (so it has had the time to
+    // act on that event first). It is told again each time its clock moves on.
+    if (script_done() && now_us_ > std::max(end_us_, last_hand_out_us_)) return hand_out_end_close();
+    return std::nullopt;
+}
+
+}  // namespace quarn::platform::headless

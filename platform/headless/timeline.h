@@ -1,0 +1,58 @@
+// The scripted player's timeline: the virtual clock, and when each command reaches the program.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/headless/script.h"
+
+namespace quarn::platform::headless {
+
+// The clock moves only while the program sleeps or waits. Commands run in script order once
+// the clock reaches their time: key, type and close put their events into a queue that the
+// program empties through poll and wait, as a window's message queue; a dump is handed to
+// the writer at a moment the program sleeps or blocks, so it sees the screen as shown.
+class Timeline {
+public:
+    using DumpWriter = std::function<void(const std::string& name)>;
+
+    Timeline(std::vector<ScriptCommand> commands, DumpWriter write_dump);
+
+    // Microseconds since the start.
+    std::uint64_t now_us() const { return now_us_; }
+
+    // Runs every command due up to the end of the sleep (its events only wait in the queue:
+    // a sleep is never cut short), then moves the clock to that end.
+    void sleep_ms(std::uint32_t ms);
+
+    // The next event, moving the clock to the moment it comes; nothing when `timeout_us`
+    // (negative: no limit) passes first, the clock then standing at that limit.
+    std::optional<Event> wait_event(std::int64_t timeout_us);
+
+    // An event that is due now, without moving the clock. A pending dump stops the commands
+    // here until the program blocks, and those after it wait for it.
+    std::optional<Event> poll_event();
+
+private:
+    bool script_done() const { return next_ == commands_.size(); }
+    std::uint64_t next_time_us() const { return commands_[next_].at_ms * 1000; }
+    void run_next();
+    Event hand_out();
+    Event hand_out_end_close();
+
+    std::vector<ScriptCommand> commands_;
+    DumpWriter write_dump_;
+    std::size_t next_ = 0;
+    std::deque<Event> queue_;
+    std::uint64_t now_us_ = 0;
+    std::uint64_t end_us_ = 0;            // the time of the last command: the window closes then
+    std::uint64_t last_hand_out_us_ = 0;  // when the program last took an event
+    bool end_close_sent_ = false;
+};
+
+}  // namespace quarn::platform::headless

@@ -1,0 +1,115 @@
+// Tests of the scripted timeline: when keys, dumps and the final close reach the program.
+#include "platform/headless/timeline.h"
+
+#include <gtest/gtest.h>
+
+namespace quarn::platform::headless {
+namespace {
+
+// A timeline over a script, logging each dump as "NAME@MS".
+struct Player {
+    explicit Player(const std::string& text)
+        : timeline(parse(text), [this](const std::string& name) {
+              dumps.push_back(name + "@" + std::to_string(timeline.now_us() / 1000));
+          }) {}
+
+    static std::vector<ScriptCommand> parse(const std::string& text) {
+        std::string error;
+        std::optional<Script> script = parse_script(text, error);
+        EXPECT_TRUE(script) << error;
+        return script ? script->commands : std::vector<ScriptCommand>{};
+    }
+
+    std::uint64_t now_ms() const { return timeline.now_us() / 1000; }
+
+    std::vector<std::string> dumps;
+    Timeline timeline;
+};
+
+// "c" plus the character for a character event, "close" for a close, "-" for nothing.
+std::string show(const std::optional<Event>& e) {
+    if (!e) return "-";
+    if (e->type == EventType::Char) return std::string("c") + static_cast<char>(e->byte);
+    if (e->type == EventType::Close) return "close";
+    return "down" + std::to_string(static_cast<int>(e->key));
+}
+
+TEST(TimelineTest, AWaitResumesAtTheTimeOfTheKey) {
+    Player run("wait 250\nkey 1\nwait 100\nkey 2\n");
+    EXPECT_EQ(show(run.timeline.wait_event(100'000)), "-");
+    EXPECT_EQ(run.now_ms(), 100u);
+    EXPECT_EQ(show(run.timeline.wait_event(1'000'000)), "c1");
+    EXPECT_EQ(run.now_ms(), 250u);
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "c2");
+    EXPECT_EQ(run.now_ms(), 350u);
+}
+
+TEST(TimelineTest, ASleepIsNotCutShortAndItsKeysComeAfterwardsInOrder) {
+    Player run("wait 10\nkey a\nwait 10\ntype bc\nwait 100\nkey d\n");
+    run.timeline.sleep_ms(50);
+    EXPECT_EQ(run.now_ms(), 50u);
+    for (const char* expected : {"ca", "cb", "cc", "-"}) EXPECT_EQ(show(run.timeline.poll_event()), expected);
+    EXPECT_EQ(run.now_ms(), 50u);
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "cd");
+    EXPECT_EQ(run.now_ms(), 120u);
+}
+
+TEST(TimelineTest, APollDeliversDueKeysButADumpWaitsUntilTheProgramBlocks) {
+    Player run("key a\ndump shot\nkey b\nwait 5\nkey c\n");
+    EXPECT_EQ(show(run.timeline.poll_event()), "ca");
+    EXPECT_EQ(show(run.timeline.poll_event()), "-");
+    EXPECT_TRUE(run.dumps.empty());
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "cb");
+    EXPECT_EQ(run.dumps, std::vector<std::string>{"shot@0"});
+    run.timeline.sleep_ms(4);
+    EXPECT_EQ(show(run.timeline.poll_event()), "-");
+}
+
+TEST(TimelineTest, ADumpAfterAKeyIsWrittenOnceTheProgramHasHandledTheKey) {
+    Player run("wait 100\nkey a\ndump after\n");
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "ca");
+    EXPECT_TRUE(run.dumps.empty());
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.dumps, std::vector<std::string>{"after@100"});
+    EXPECT_EQ(run.now_ms(), 100u);
+}
+
+TEST(TimelineTest, TheWindowClosesAtTheEndOfTheScriptAndStaysClosed) {
+    Player run("wait 300\ndump last\n");
+    EXPECT_EQ(show(run.timeline.wait_event(100'000)), "-");
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.now_ms(), 300u);
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.now_ms(), 300u);
+    EXPECT_EQ(show(run.timeline.wait_event(5'000)), "-");
+    EXPECT_EQ(run.now_ms(), 305u);
+}
+
+TEST(TimelineTest, ATrailingWaitKeepsTheProgramRunning) {
+    Player run("key a\nwait 500\n");
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "ca");
+    EXPECT_EQ(show(run.timeline.wait_event(200'000)), "-");
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.now_ms(), 500u);
+}
+
+TEST(TimelineTest, AProgramThatOnlyPollsIsClosedOnceItHadTimeForTheLastKey) {
+    Player run("wait 20\nkey a\n");
+    run.timeline.sleep_ms(30);
+    EXPECT_EQ(show(run.timeline.poll_event()), "ca");
+    EXPECT_EQ(show(run.timeline.poll_event()), "-");
+    run.timeline.sleep_ms(10);
+    EXPECT_EQ(show(run.timeline.poll_event()), "close");
+    EXPECT_EQ(show(run.timeline.poll_event()), "-");
+    run.timeline.sleep_ms(10);
+    EXPECT_EQ(show(run.timeline.poll_event()), "close");
+}
+
+TEST(TimelineTest, AnEmptyScriptClosesAtOnce) {
+    Player run("");
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.now_ms(), 0u);
+}
+
+}  // namespace
+}  // namespace quarn::platform::headless

@@ -1,0 +1,202 @@
+// The window backend: SDL video, the event pump with its key mapping, the clock and messages.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+
+#include "base/cp932.h"
+#include "platform/paint/cell_font.h"
+#include "platform/common/frame_log.h"
+#include "platform/audio/audio.h"
+#include "platform/posix/posix_clock.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/posix/posix_platform.h"
+#include "platform/posix/signal_watch.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace quarn::platform {
+namespace {
+
+// A blocking wait wakes at least this often to look for signals.
+constexpr std::int64_t kSignalCheckInterval_ms = 100;
+
+// SDL's video subsystem, from start to SDL_Quit.
+class VideoSession {
+public:
+    VideoSession() {
+        // Ctrl+C in the window is a key for the program; terminal signals are ours (SignalWatch).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A text console has no business keeping the screen saver away.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    ~VideoSession() { SDL_Quit(); }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+};
+
+// A message for stderr: UTF-8, one line end per line.
+std::string for_stderr(const std::string& cp932) {
+    std::string text = cp932::to_utf8(cp932);
+    std::erase(text, '\r');
+    return text;
+}
+
+Uint32 box_flags(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Error: return SDL_MESSAGEBOX_ERROR;
+    case MessageIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case MessageIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    }
+    return SDL_MESSAGEBOX_INFORMATION;
+}
+
+// Video drivers that show nothing, so a message box would have no place to go.
+bool video_is_visible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+class SdlPlatform final : public PosixPlatform {
+public:
+    explicit SdlPlatform(const SdlOptions& options)
+        : font_(CellFont::load(options.font_path)), scale_(options.scale) {}
+
+    std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
+
+    std::optional<Event> poll_event() override {
+        if (signals_.take()) return Event::close();
+        SDL_Event event;
+        while (pending_.empty() && SDL_PollEvent(&event)) take(event);
+        return next_pending();
+    }
+
+    std::optional<Event> wait_event(std::int64_t timeout_us) override {
+        const std::uint64_t start_us = monotonic_us();
+        for (;;) {
+            if (auto event = poll_event()) return event;
+            std::int64_t slice_ms = kSignalCheckInterval_ms;
+            if (timeout_us >= 0) {
+                const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
+                if (waited_us >= timeout_us) return std::nullopt;
+                // Whole milliseconds in SDL's wait, the rest in a short sleep: a timed step
+                // of the game ends on time, not up to a millisecond late.
+                const std::int64_t left_us = timeout_us - waited_us;
+                if (left_us < 1000) {
+                    posix::sleep_whole_us(static_cast<std::uint64_t>(left_us));
+                    continue;
+                }
+                slice_ms = std::min(slice_ms, left_us / 1000);
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(slice_ms)) == 1) take(event);
+        }
+    }
+
+    void present(const ScreenImage& screen, bool urgent) override {
+        if (window_.present(screen, font_, urgent, monotonic_us()) && frame_log_) frame_log_->shown(screen, monotonic_us());
+    }
+
+    const CellFont* cell_font() override { return &font_; }
+
+    void beep() override {
+        if (isatty(STDERR_FILENO)) std::fputs("\a", stderr);
+    }
+
+    SoundResult sound_command(const std::string& command) override { return audio_.command(command); }
+
+    // The end of the run: the window goes at once, and a sound still playing fades out.
+    void finish() {
+        window_.close();
+        audio_.fade_out();
+    }
+
+    void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon icon) override {
+        const std::string title = for_stderr(title_cp932);
+        const std::string text = for_stderr(text_cp932);
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        if (video_is_visible()) SDL_ShowSimpleMessageBox(box_flags(icon), title.c_str(), text.c_str(), window_.handle());
+    }
+
+private:
+    // Handles one SDL event: window matters here, anything for the program into `pending_`.
+    void take(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:  // also what closing the (only) window sends
+            pending_.push_back(Event::close());
+            break;
+        case SDL_KEYDOWN: {
+            ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            sdl::KeyDown key = sdl::map_key_down(event.key);
+            if (key.toggle_fullscreen) window_.toggle_fullscreen();
+            pending_.insert(pending_.end(), key.events.begin(), key.events.end());
+            break;
+        }
+        case SDL_KEYUP:
+            ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            break;
+        case SDL_TEXTINPUT: {
+            const std::vector<Event> chars = sdl::map_text_input(event.text.text, ctrl_held_);
+            pending_.insert(pending_.end(), chars.begin(), chars.end());
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.clicks == 2) pending_.push_back(Event{EventType::DoubleClick});
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                window_.redraw();
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            window_.reload_texture();
+            window_.redraw();
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::optional<Event> next_pending() {
+        if (pending_.empty()) return std::nullopt;
+        const Event event = pending_.front();
+        pending_.pop_front();
+        return event;
+    }
+
+    // In order of construction: a missing font fails before SDL starts, the window goes
+    // before the signal handlers, and the sound before SDL.
+    CellFont font_;
+    int scale_;
+    VideoSession video_;
+    Audio audio_;
+    posix::SignalWatch signals_;
+    sdl::Window window_;
+    std::deque<Event> pending_;
+    std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
+    bool ctrl_held_ = false;  // as of the last key event, for the text that follows it
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options) { return std::make_unique<SdlPlatform>(options); }
+
+void end_sdl_process(Platform& platform, int exit_code) {
+    static_cast<SdlPlatform&>(platform).finish();
+    // Closing the sound device waits until the sound server has drained its stream, which
+    // can take seconds (PulseAudio) long after the last sound ended; SDL_Quit would close it
+    // too. Nothing is left to save: the program's files are closed and the window is gone,
+    // so the process ends here and the system releases the device and the display.
+    std::fflush(nullptr);
+    std::_Exit(exit_code);
+}
+
+}  // namespace quarn::platform

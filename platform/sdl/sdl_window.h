@@ -1,0 +1,60 @@
+// The game window: an SDL window, its renderer and the texture that holds the composed frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/paint/cell_font.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_fullscreen.h"
+#include "platform/sdl/sdl_surface_view.h"
+
+namespace quarn::platform::sdl {
+
+class Window {
+public:
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window at `scale` times the grid (0: the largest that fits the display, at
+    // least 2). Returns "" or the reason it failed.
+    std::string open(const std::string& title_utf8, int scale);
+    SDL_Window* handle() const { return window_; }
+
+    // Composes and shows the screen when it changed since the frame on show. A frame that is
+    // not urgent is skipped when the last one came less than a display refresh ago. True
+    // when a new frame is on show.
+    bool present(const ScreenImage& screen, const CellFont& font, bool urgent, std::uint64_t now_us);
+
+    // Draws the frame on show again: after an expose, a resize or a reset of the renderer.
+    void redraw();
+    void reload_texture();
+
+    void toggle_fullscreen();
+
+    // Destroys the window (nothing happens when it is not open).
+    void close();
+
+private:
+    bool make_texture(int width_px, int height_px);
+
+    SDL_Window* window_ = nullptr;
+    Fullscreen fullscreen_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_px_ = 0;
+    int texture_height_px_ = 0;
+
+    SurfaceView surface_view_;       // how frames are shown without a renderer
+    std::vector<Rgb> frame_;         // the frame on show, as composed
+    bool has_frame_ = false;
+    std::uint64_t frame_version_ = 0;
+    std::uint64_t frame_time_us_ = 0;
+};
+
+}  // namespace quarn::platform::sdl
