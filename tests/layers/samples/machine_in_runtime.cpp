@@ -1,0 +1,3 @@
+// as: runtime/console/sample.cpp
+// The runtime calling SDL itself rather than through a backend.
+#include <SDL.h>
