@@ -48,22 +48,23 @@ bool read_guarded(F read) {
     Runtime& r = rt();
     const Label game_trap = r.frame.trap;
     r.frame.trap = [] {};
-    int failure = 0;
+    ErrorNumber failure = ErrorNumber::None;
     std::uint32_t failure_info = 0;
     try {
         input_file_begin(1);
         read();
     } catch (const TrapJump&) {
-        failure = r.errors.number;
+        failure = static_cast<ErrorNumber>(r.errors.number);
         failure_info = r.errors.info;
         r.errors = ErrorState{};
     }
     r.frame.trap = game_trap;
-    if (failure == 0) return true;
-    constexpr int kInputPastEnd = 54;
-    constexpr int kEmptyNumber = 58;
-    constexpr int kOverflow = 6;  // a number item too large for the game's numbers
-    if (failure == kInputPastEnd || failure == kEmptyNumber || failure == kOverflow) return false;
+    if (failure == ErrorNumber::None) return true;
+    // A number item too large for the game's numbers overflows.
+    if (failure == ErrorNumber::InputPastEnd || failure == ErrorNumber::EmptyNumberItem ||
+        failure == ErrorNumber::Overflow) {
+        return false;
+    }
     raise_error(failure, failure_info);
     return false;
 }

@@ -90,7 +90,7 @@ public:
             if (code == 24) {
                 if (break_enabled()) {
                     t_.cursor_visible = was_visible;
-                    raise_error(98, kInfoLine);
+                    raise_error(ErrorNumber::LineInputCancelled, kInfoLine);
                     return {};
                 }
                 break;

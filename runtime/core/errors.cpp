@@ -12,13 +12,13 @@
 
 namespace quarn {
 
-void raise_error(int number, std::uint32_t info) {
+void raise_error(ErrorNumber number, std::uint32_t info) {
     Runtime& r = rt();
     ErrorState& e = r.errors;
     FrameState& f = r.frame;
     e.info = info;
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (e.busy || number == 0) return;
+    if (e.busy || number == ErrorNumber::None) return;
     e.number = static_cast<std::uint16_t>(number);
     e.line = f.line;
     e.module = f.module;
@@ -34,8 +34,8 @@ void raise_error(int number, std::uint32_t info) {
         e.busy = false;
         throw TrapJump{};
     }
-    if (number == 98) break_stop();
-    report_error(e.module, number, e.line, info);
+    if (number == ErrorNumber::LineInputCancelled) break_stop();
+    report_error(e.module, e.number, e.line, info);
     f.program_ending = true;
     program_end();
 }

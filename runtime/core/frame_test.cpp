@@ -127,7 +127,7 @@ TEST_F(Frame, ErrorInASubroutineReachesTheTrapWithTheRecordKept) {
     int number = error_of([] {
         call_sub([] {
             step(); failing_line = static_cast<std::uint16_t>(__LINE__);
-            raise_error(11, 0);
+            raise_error(ErrorNumber::DivisionByZero, 0);
         });
     });
     EXPECT_EQ(number, 11);
