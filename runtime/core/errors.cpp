@@ -40,6 +40,27 @@ void raise_error(ErrorNumber number, std::uint32_t info) {
     program_end();
 }
 
+CaughtError run_with_stand_in_trap(const std::function<void()>& block) {
+    Runtime& r = rt();
+    // Put back whichever way the block is left, an end of the program included.
+    struct Restore {
+        Runtime& r;
+        const Label trap = r.frame.trap;
+        const ErrorState errors = r.errors;
+        ~Restore() {
+            r.frame.trap = trap;
+            r.errors = errors;
+        }
+    } restore{r};
+    r.frame.trap = [] {};
+    try {
+        block();
+    } catch (const TrapJump&) {
+        return {static_cast<ErrorNumber>(r.errors.number), r.errors.line, r.errors.info};
+    }
+    return {};
+}
+
 void on_error_goto(Label label) { rt().frame.trap = label; }
 int error_number() { return rt().errors.number; }
 unsigned error_line() { return rt().errors.line; }

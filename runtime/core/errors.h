@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/core/frame.h"
 
@@ -70,6 +71,21 @@ struct TrapJump {};
 // Raises runtime error `number`. Returns only when an error is already being processed
 // or the number is None; callers must then leave without doing their work.
 void raise_error(ErrorNumber number, std::uint32_t info);
+
+// An error that run_with_stand_in_trap caught: its number (None when the block ran
+// through), the line it was raised in and its info code.
+struct CaughtError {
+    ErrorNumber number = ErrorNumber::None;
+    unsigned line = 0;
+    std::uint32_t info = 0;
+};
+
+// Runs `block` with a stand-in trap in place of the program's: a runtime error it raises
+// abandons the block and is given back, instead of going on to the program's trap. Afterwards
+// the program's trap and the error record are as they were before the block, so a caught
+// error leaves no trace. An error raised while the program's trap handler runs is still
+// reported by the runtime.
+CaughtError run_with_stand_in_trap(const std::function<void()>& block);
 
 void on_error_goto(Label label);
 int error_number();

@@ -131,7 +131,7 @@ TEST_F(Frame, ErrorInASubroutineReachesTheTrapWithTheRecordKept) {
         });
     });
     EXPECT_EQ(number, 11);
-    EXPECT_EQ(error_line(), failing_line);
+    EXPECT_EQ(caught.line, failing_line);
     EXPECT_EQ(runtime.frame.subroutine_count, 1);
 }
 
