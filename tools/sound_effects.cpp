@@ -503,44 +503,44 @@ void put_u32(std::string& out, std::uint32_t v) {
 
 std::vector<SoundEffect> make_sound_effects() {
     struct Maker {
-        int cue;
+        Cue cue;
         const char* description;
         Signal (*make)();
     };
     static const Maker makers[] = {
-        {1, "four-cell clearing group: three rising chimes", [] { return clearing_chimes({C6, E6, G6}, 0.055, 0.5, 0.14); }},
-        {2, "the piece reverses: a quick upward flip", up_flip},
-        {3, "five-cell group, a G collected, a wipe's clearing: four bright chimes",
+        {Cue::MiddleClear, "four-cell clearing group: three rising chimes", [] { return clearing_chimes({C6, E6, G6}, 0.055, 0.5, 0.14); }},
+        {Cue::Reverse, "the piece reverses: a quick upward flip", up_flip},
+        {Cue::BigClear, "five-cell group, a G collected, a wipe's clearing: four bright chimes",
          [] { return clearing_chimes({C6, E6, G6, C7}, 0.05, 1.0, 0.16); }},
-        {4, "a 0 turns into #: a hard clack", hard_clack},
-        {5, "bullets running low, pause: a short beep", short_beep},
-        {6, "bullets nearly gone: two higher, urgent beeps", urgent_beeps},
-        {7, "stage cleared: a bright fanfare", stage_fanfare},
-        {8, "name entry begins: an inviting phrase", invitation},
-        {9, "a cell drops a row: a soft tap", soft_tap},
-        {10, "a row drops in: a rumble", rumble},
-        {11, "a piece lands without clearing: a soft knock", landing_knock},
-        {12, "fast drop, title: a falling whoosh", whoosh},
-        {13, "the ending: a longer fanfare", ending_fanfare},
-        {14, "sideways move: a tick", side_tick},
-        {15, "a rising piece hits a block: a thud", block_thud},
-        {16, "a wipe's points: a coin", coin},
-        {17, "a wipe begins: a rising sweep", sweep},
-        {18, "game over: a falling phrase", game_over},
-        {19, "a new G appears: a sparkle", sparkle},
-        {20, "a rising piece turns down: a bounce blip", bounce_blip},
-        {21, "two- or three-cell group, countdown's end: two soft chimes",
+        {Cue::ZeroHardens, "a 0 turns into #: a hard clack", hard_clack},
+        {Cue::Beep, "bullets running low, pause: a short beep", short_beep},
+        {Cue::UrgentBeep, "bullets nearly gone: two higher, urgent beeps", urgent_beeps},
+        {Cue::StageCleared, "stage cleared: a bright fanfare", stage_fanfare},
+        {Cue::NameEntry, "name entry begins: an inviting phrase", invitation},
+        {Cue::CellFalls, "a cell drops a row: a soft tap", soft_tap},
+        {Cue::RowDrop, "a row drops in: a rumble", rumble},
+        {Cue::Landing, "a piece lands without clearing: a soft knock", landing_knock},
+        {Cue::Whoosh, "fast drop, title: a falling whoosh", whoosh},
+        {Cue::Ending, "the ending: a longer fanfare", ending_fanfare},
+        {Cue::SideStep, "sideways move: a tick", side_tick},
+        {Cue::BlockHit, "a rising piece hits a block: a thud", block_thud},
+        {Cue::WipePoints, "a wipe's points: a coin", coin},
+        {Cue::WipeBegins, "a wipe begins: a rising sweep", sweep},
+        {Cue::GameOver, "game over: a falling phrase", game_over},
+        {Cue::NewG, "a new G appears: a sparkle", sparkle},
+        {Cue::Bounce, "a rising piece turns down: a bounce blip", bounce_blip},
+        {Cue::SmallClear, "two- or three-cell group, countdown's end: two soft chimes",
          [] { return clearing_chimes({G5, C6}, 0.06, 0.0, 0.12); }},
-        {30, "a menu choice: a click", menu_click},
+        {Cue::Choice, "a menu choice: a click", menu_click},
     };
     std::vector<SoundEffect> effects;
     for (const Maker& m : makers) effects.push_back({m.cue, m.description, finish(m.make())});
     return effects;
 }
 
-std::string sound_file_name(int cue) {
+std::string sound_file_name(Cue cue) {
     char name[16];
-    std::snprintf(name, sizeof name, "se%02d.wav", cue);
+    std::snprintf(name, sizeof name, "se%02d.wav", static_cast<int>(cue));
     return name;
 }
 

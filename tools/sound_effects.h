@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/play/cues.h"
+
 namespace quarn::tools {
+
+using game::Cue;
 
 inline constexpr int kSoundRate_hz = 22050;
 // One loudness for every effect: each is scaled until either its peak reaches kSoundPeak of
@@ -17,7 +21,7 @@ inline constexpr double kSoundLoudness = 0.25;
 inline constexpr double kLoudnessWindow_s = 0.05;
 
 struct SoundEffect {
-    int cue = 0;               // the file is data/seNN.wav
+    Cue cue;                   // the file is data/seNN.wav
     const char* description;   // what it is heard for
     std::vector<std::int16_t> samples;  // mono, kSoundRate_hz
 };
@@ -26,8 +30,8 @@ struct SoundEffect {
 // exact arithmetic of our own is used (no library sine, no random seed).
 std::vector<SoundEffect> make_sound_effects();
 
-// "se07.wav" for cue 7.
-std::string sound_file_name(int cue);
+// "se07.wav" for Cue::StageCleared (7).
+std::string sound_file_name(Cue cue);
 
 // A 16-bit mono PCM wave file holding `samples`.
 std::string wave_file_bytes(const std::vector<std::int16_t>& samples, int rate_hz);
