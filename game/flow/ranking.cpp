@@ -105,7 +105,7 @@ void top_ten_entry() {
 
 void ranking_screen() {
     step(); float shown = game_mode == 0 ? 0 : 1;
-    const Str esc = chr(27);
+    const Str esc = chr(kKeyEscape);
     while (choice != esc && choice != "8") {
         const bool puzzle = shown == 0;
         step(); cls();

@@ -17,6 +17,9 @@ namespace {
 
 bool is_digit_code(float code) { return code >= 49 && code <= 57; }
 
+// The code the tick loop gives "p" and "P", the pause keys.
+constexpr float kPauseCode = 1;
+
 // The fall timer's clock (microseconds outside the program's timed waits) when the
 // countdown was last brought up to date. Measuring from here across the whole tick loop,
 // not only inside the wait, counts the drawing and step work between waits, so a row takes
@@ -117,7 +120,8 @@ void reverse_piece() {
     step(); wait_ticks(10);
 }
 
-bool is_table_key(float code) { return code == 1 || (code >= 27 && code <= 32); }
+// Pause, and Esc through the arrows to space.
+bool is_table_key(float code) { return code == kPauseCode || (code >= kKeyEscape && code <= kKeySpace); }
 
 }  // namespace
 
@@ -130,16 +134,16 @@ void tick_loop() {
         }
         wait_for_key_or_step();
 
-        step(); key_code = (key_text == "p" || key_text == "P") ? 1.0f : static_cast<float>(asc(key_text));
+        step(); key_code = (key_text == "p" || key_text == "P") ? kPauseCode : static_cast<float>(asc(key_text));
         const bool timed_step = key_text == "Go";
         if (!timed_step && !is_table_key(key_code)) continue;
 
-        if (key_code == 1) {
+        if (key_code == kPauseCode) {
             step(); call_sub(pause_game);
             mark_fall_clock();  // the pause holds the countdown, its polling included
         }
-        if (key_code == 28) move_sideways(1);
-        if (key_code == 29) move_sideways(-1);
+        if (key_code == kKeyRight) move_sideways(1);
+        if (key_code == kKeyLeft) move_sideways(-1);
         if (piece_dir == -1) {
             step(); float code = read_cell(piece_col, piece_row);
             step(); g_pickup(piece_col, piece_row, code);
@@ -153,11 +157,11 @@ void tick_loop() {
                 play_cue(Cue::Bounce);
             }
         }
-        if (key_code == 32) reverse_piece();
-        if (key_code == 31) {
+        if (key_code == kKeySpace) reverse_piece();
+        if (key_code == kKeyDown) {
             step(); play_cue(Cue::Whoosh); piece_dir = 1; fast_drop = 1;
         }
-        if (key_code == 27) {
+        if (key_code == kKeyEscape) {
             step(); retry_requested = 0;
             return;
         }

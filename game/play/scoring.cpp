@@ -45,6 +45,9 @@ void add_score() {
 
 namespace {
 
+// Esc as the one-byte text a key poll gives.
+constexpr char kEscapeText[] = {static_cast<char>(kKeyEscape), '\0'};
+
 // The numbers of the countdown, each a full-width circled digit.
 std::string_view circled(int n) {
     if (n == 3) return SJ("③");
@@ -146,7 +149,7 @@ void pause_game() {
         counter = counter + 1;
         step(); wait_ticks(1);
         step(); key_text = inkey();
-        if (key_text == "p" || key_text == "P" || key_text == "\x1b") key_text = "GO";
+        if (key_text == "p" || key_text == "P" || key_text == kEscapeText) key_text = "GO";
     }
     step(); play_cue(Cue::Beep);
     step(); color(7); locate(8, 22); put(spc(20));

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "runtime/console/platform/common/cp932.h"
+#include "runtime/console/key_codes.h"
 #include "runtime/console/showing.h"
 #include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"
@@ -86,8 +87,8 @@ public:
         show();
         for (;;) {
             std::uint8_t code = wait_key();
-            if (code == 13) break;
-            if (code == 24) {
+            if (code == kKeyEnter) break;
+            if (code == kKeyCancel) {
                 if (break_enabled()) {
                     t_.cursor_visible = was_visible;
                     raise_error(ErrorNumber::LineInputCancelled, kInfoLine);
@@ -109,7 +110,7 @@ public:
 
 private:
     void edit(std::uint8_t code) {
-        if (code >= 32) {
+        if (code >= kKeySpace) {
             std::string ch(1, static_cast<char>(code));
             if (cp932::is_lead(code)) ch += static_cast<char>(wait_key());
             size_t replaced = insert_ ? 0 : char_length(line_, caret_);
@@ -122,25 +123,25 @@ private:
             return;
         }
         switch (code) {
-            case 8:
+            case kKeyBackspace:
                 if (caret_ > 0) {
                     size_t p = previous_char(line_, caret_);
                     line_.erase(p, caret_ - p);
                     caret_ = p;
                 }
                 break;
-            case 4: line_.erase(caret_, char_length(line_, caret_)); break;
-            case 5: line_.erase(caret_); break;
-            case 28: caret_ += char_length(line_, caret_); break;
-            case 29: if (caret_ > 0) caret_ = previous_char(line_, caret_); break;
-            case 11: caret_ = 0; break;
-            case 21: caret_ = line_.size(); break;
-            case 18: insert_ = !insert_; break;
-            case 12:
+            case kKeyDelete: line_.erase(caret_, char_length(line_, caret_)); break;
+            case kKeyCutToEnd: line_.erase(caret_); break;
+            case kKeyRight: caret_ += char_length(line_, caret_); break;
+            case kKeyLeft: if (caret_ > 0) caret_ = previous_char(line_, caret_); break;
+            case kKeyHome: caret_ = 0; break;
+            case kKeyEnd: caret_ = line_.size(); break;
+            case kKeyInsert: insert_ = !insert_; break;
+            case kKeyClear:
                 line_.clear();
                 caret_ = 0;
                 break;
-            default: break;  // 3 never arrives here; 30, 31 and other control codes are ignored
+            default: break;  // Ctrl+C never arrives here; up, down and other control codes are ignored
         }
     }
 
@@ -222,11 +223,11 @@ std::string poll_key_bytes() {
     if (!main_window(kInfoPoll)) return {};
     auto code = rt().keys.pop();
     if (!code) return {};
-    if (*code == 3) {
+    if (*code == kKeyBreak) {
         if (break_enabled()) break_stop();
         return {};
     }
-    if (*code == 4) return std::string(1, static_cast<char>(127));
+    if (*code == kKeyDelete) return std::string(1, static_cast<char>(kKeyDeleteRead));
     return std::string(1, static_cast<char>(*code));
 }
 
@@ -241,7 +242,7 @@ std::uint8_t wait_key() {
         if (r.frame.quit) program_end();
     }
     std::uint8_t code = *r.keys.pop();
-    if (code == 3 && break_enabled()) break_stop();
+    if (code == kKeyBreak && break_enabled()) break_stop();
     return code;
 }
 
