@@ -8,7 +8,7 @@
 #include "game/play/fall_wait.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
-#include "runtime/console/line_input.h"
+#include "runtime/console/key_reads.h"
 #include "runtime/console/showing.h"
 
 namespace quarn::game {

@@ -1,12 +1,12 @@
-// The single-key poll, the key wait and the line editor with its echo in the window.
+// The line editor with its echo in the window, behind line input and value input.
 #include "runtime/console/line_input.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/key_codes.h"
-#include "runtime/console/showing.h"
+#include "runtime/console/key_reads.h"
+#include "runtime/console/platform/common/cp932.h"
 #include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
@@ -18,10 +18,7 @@
 namespace quarn {
 namespace {
 
-constexpr std::uint32_t kInfoPoll = 0x2201;
 constexpr std::uint32_t kInfoLine = 0x2202;
-
-bool break_enabled() { return rt().frame.events[kBreakEvent].flags & kEventEnabled; }
 
 // Where each character of a line goes on the grid, by the window's wrapping rules: a row
 // ends at the last column and a double-byte character never starts there.
@@ -218,51 +215,6 @@ private:
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-std::string poll_key_bytes() {
-    if (!main_window(kInfoPoll)) return {};
-    auto code = rt().keys.pop();
-    if (!code) return {};
-    if (*code == kKeyBreak) {
-        if (break_enabled()) break_stop();
-        return {};
-    }
-    if (*code == kKeyDelete) return std::string(1, static_cast<char>(kKeyDeleteRead));
-    return std::string(1, static_cast<char>(*code));
-}
-
-std::uint8_t wait_key() {
-    Runtime& r = rt();
-    RuntimeArithmetic own;
-    while (r.keys.empty()) {
-        Waiting waiting;
-        auto event = r.platform.wait_event(-1);
-        if (!event) continue;
-        dispatch_window_event(*event);
-        if (r.frame.quit) program_end();
-    }
-    std::uint8_t code = *r.keys.pop();
-    if (code == kKeyBreak && break_enabled()) break_stop();
-    return code;
-}
-
-bool wait_for_key(std::int64_t timeout_us) {
-    Runtime& r = rt();
-    RuntimeArithmetic own;
-    const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
-    Waiting waiting;
-    while (r.keys.empty()) {
-        std::uint64_t now = r.platform.monotonic_us();
-        if (now >= deadline) return false;
-        auto event = r.platform.wait_event(static_cast<std::int64_t>(deadline - now));
-        if (!event) continue;
-        dispatch_window_event(*event);
-        if (r.frame.quit) program_end();
-    }
-    return true;
-}
-
-std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
 
 std::string read_line(std::string_view prompt) {
     if (!main_window(kInfoLine)) return {};
