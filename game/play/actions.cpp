@@ -6,6 +6,7 @@
 #include "game/globals.h"
 #include "game/play/cell_flash.h"
 #include "game/play/fall_wait.h"
+#include "game/play/lamps.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
 #include "runtime/console/key_reads.h"
@@ -84,13 +85,13 @@ void move_sideways(float delta) {
 // random digit) from below.
 void hit_from_below(float code) {
     step(); play_cue(Cue::BlockHit);
-    step(); gfill_inside(501, 11, 519, 29, 14); gfill_inside(501, 31, 519, 49, 15);
+    step(); light(kAbove, 14); light(kCentre, 15);
     step(); gain = 1000; call_sub(add_score);
     Str hit = chr(code);
     step(); draw_cell(piece_col, piece_row, " ");
     show_cell(piece_col, piece_row, hit, 14, 6);
     step(); wait_ticks(10);
-    step(); gfill_inside(501, 11, 519, 29, 0); gfill_inside(501, 31, 519, 49, 2);
+    step(); light(kAbove, 0); light(kCentre, 2);
     if (code == '#') {
         step(); color(4); draw_cell(piece_col, piece_row, "#");
         step(); wait_ticks(10);

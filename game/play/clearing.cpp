@@ -4,24 +4,13 @@
 
 #include "game/globals.h"
 #include "game/play/cell_flash.h"
+#include "game/play/lamps.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
 
 namespace quarn::game {
 
 namespace {
-
-// The lamps of the combo indicator: filled squares on the design grid, each the inside of
-// one square of the indicator's outline.
-struct Lamp {
-    float x1, y1, x2, y2;
-};
-constexpr Lamp kCentre{501, 31, 519, 49};
-constexpr Lamp kBelow[4] = {{}, {501, 51, 519, 69}, {501, 71, 519, 89}, {501, 91, 519, 109}};
-constexpr Lamp kLeft[3] = {{}, {481, 31, 499, 49}, {461, 31, 479, 49}};
-constexpr Lamp kRight[3] = {{}, {521, 31, 539, 49}, {541, 31, 559, 49}};
-
-void light(const Lamp& lamp, float colour) { gfill_inside(lamp.x1, lamp.y1, lamp.x2, lamp.y2, colour); }
 
 void draw_frames(float frame_colour, float outer_colour) {
     step(); gbox_ring(kSmallViewFrame, 2, frame_colour);
