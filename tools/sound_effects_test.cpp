@@ -11,6 +11,9 @@
 #include <optional>
 #include <sstream>
 
+#include "tools/sound_synthesis.h"
+#include "tools/wave_writer.h"
+
 namespace quarn::tools {
 namespace {
 
