@@ -155,6 +155,34 @@ TEST(SystemErrors, Mapping) {
     for (auto [code, want] : cases) EXPECT_EQ(static_cast<int>(runtime_error_for_system_error(code)), want) << code;
 }
 
+class StandInTrap : public testing::RuntimeTest {};
+
+void program_trap() {}
+
+// The caught error comes back whole; the program's trap and a clear record are back
+// afterwards, whether the block raised, ran through or ended the program.
+TEST_F(StandInTrap, GivesBackTheErrorAndLeavesNoTrace) {
+    set_line(40);
+    on_error_goto(program_trap);
+    const CaughtError caught = run_with_stand_in_trap([] {
+        set_line(41);
+        raise_error(ErrorNumber::InputPastEnd, 0x2304);
+    });
+    EXPECT_EQ(caught.number, ErrorNumber::InputPastEnd);
+    EXPECT_EQ(caught.line, 41u);
+    EXPECT_EQ(caught.info, 0x2304u);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
+    EXPECT_EQ(error_number(), 0);
+    EXPECT_FALSE(runtime.errors.trap_running);
+    EXPECT_FALSE(runtime.errors.busy);
+
+    EXPECT_EQ(run_with_stand_in_trap([] {}).number, ErrorNumber::None);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
+
+    EXPECT_THROW(run_with_stand_in_trap([] { end_program(0); }), ProgramEnd);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
+}
+
 class SystemErrorRaise : public testing::RuntimeTest {};
 
 TEST_F(SystemErrorRaise, RecordsTheSystemCode) {
