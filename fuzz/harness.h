@@ -1,5 +1,5 @@
 // What every fuzz target shares: a fresh runtime with its window on the test platform, a
-// trap that turns runtime errors into an exception, and a scratch folder for file inputs.
+// stand-in trap that catches runtime errors, and a scratch folder for file inputs.
 #pragma once
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,18 +47,14 @@ public:
         platform_.close_when_idle = true;
         create_window(runtime_.window);
     }
-    // A run may reuse the runtime of the one before: what an error left open or raised is
-    // cleared after each.
-    template <typename F>
-    void operator()(F body) {
-        runtime_.frame.trap = [] {};
+    // A run may reuse the runtime of the one before: the error record comes back clear, and
+    // what an error left open is closed after each.
+    void operator()(const std::function<void()>& body) {
         try {
-            body();
-        } catch (const TrapJump&) {
+            run_with_stand_in_trap(body);
         } catch (const ProgramEnd&) {
         }
         close_all_files_quietly();
-        runtime_.errors = ErrorState{};
     }
     testing::FakePlatform& platform() { return platform_; }
     Runtime& runtime() { return runtime_; }

@@ -1,26 +1,26 @@
-// The game's global state and its start values.
+// The game's global state, and init_globals, which gives every global its start value.
 #include "game/globals.h"
 
 namespace quarn::game {
 
 Str choice;
 Str blink_stamp;
-float retry_requested = 0;
-float play_ended = 0;
-float unranked_play = 0;
-float game_mode = 0;
-float chosen_start_stage = 0;
-float resume_requested = 0;
+float retry_requested;
+float play_ended;
+float unranked_play;
+float game_mode;
+float chosen_start_stage;
+float resume_requested;
 
-float sound_on = 1;
-float through_mode = 0;
-float fall_speed_factor = 1;
-float stage_limit = 50;
+float sound_on;
+float through_mode;
+float fall_speed_factor;
+float stage_limit;
 
-float resume_score = 0;
-float resume_stage = 0;
-float resume_bullets = 0;
-float resume_digit_range = 0;
+float resume_score;
+float resume_stage;
+float resume_bullets;
+float resume_digit_range;
 
 NumArray1 puzzle_scores;
 StrArray1 puzzle_names;
@@ -32,42 +32,42 @@ StrArray1 endurance_stamps;
 Str puzzle_last_stamp;
 Str endurance_last_stamp;
 
-float stage = 0;
-float score = 0;
-float bullets = 0;
-float digit_range = 0;
+float stage;
+float score;
+float bullets;
+float digit_range;
 StrArray2 cell_text;
 NumArray2 cell_digit;
-float field_left = 8, field_right = 20, field_top = 6, field_bottom = 20;
-float wide_view_left = 30;
+float field_left, field_right, field_top, field_bottom;
+float wide_view_left;
 
-float scale_x = 0, scale_y = 0;
-float speed_factor = 0;
+float scale_x, scale_y;
+float speed_factor;
 NumArray1 calibration_times;
 
 NumArray1 piece_queue;
 Str piece_text;
-float piece_col = 19, piece_row = 5, prev_col = 19, prev_row = 5;
-float piece_dir = 1;
-float fall_countdown = 0;
-float fall_delay = 8;
-float fast_drop = 0;
+float piece_col, piece_row, prev_col, prev_row;
+float piece_dir;
+float fall_countdown;
+float fall_delay;
+float fast_drop;
 Str key_text;
-float key_code = 0;
-float blocked = 0;
-float skip_erase = 0;
-float match_kind = 0;
-float gain = 0, last_gain = 0;
-float gain_row = 6;
-float remaining_digits = 0;
-float sum_divisor = 10;
-float g_state = 0;
-float falling_sound_counter = 0;
+float key_code;
+float blocked;
+float skip_erase;
+float match_kind;
+float gain, last_gain;
+float gain_row;
+float remaining_digits;
+float sum_divisor;
+float g_state;
+float falling_sound_counter;
 
-float endurance_delay = 8;
-float endurance_piece_count = 20;
+float endurance_delay;
+float endurance_piece_count;
 
-float sound_object = 0;
+float sound_object;
 
 void init_globals() {
     step(); choice = ""; blink_stamp = "";

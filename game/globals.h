@@ -71,7 +71,7 @@ extern float gain, last_gain;
 extern float gain_row;
 extern float remaining_digits;
 extern float sum_divisor;
-extern float g_state;
+extern float g_state;            // the bookkeeping of bonus cells "G" ("g_" names the G, not a global)
 extern float falling_sound_counter;
 
 // Endurance mode.

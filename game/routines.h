@@ -78,6 +78,7 @@ void show_bullets();
 // play/clearing.cpp
 void match_vertical();
 void match_horizontal();
+// "g_" is for the bonus cell G, not "global": picking one up, and the wipe it sets off.
 void g_pickup(float probe_col, float probe_row, float probe_code);
 void g_wipe();
 

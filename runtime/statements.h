@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "base/cp932.h"
+#include "runtime/console/key_codes.h"
 #include "runtime/console/random.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/arrays.h"
@@ -74,7 +75,8 @@ void put(T&&... items) {
 
 // --- keys and typed input ---
 
-// The oldest key as a one-byte string, or "" (Ctrl+C runs the break handling).
+// The oldest key as a one-byte string, or "" (Ctrl+C runs the break handling). Keys that
+// are not characters come as their codes: kKeyEscape, kKeyLeft, ... (key_codes.h).
 StrTemp inkey();
 // LINE INPUT: the prompt shown unchanged (or none), the whole line into `target`.
 void line_input(std::string_view prompt, Str& target);

@@ -1,5 +1,6 @@
 // make_sounds: writes the game's sound effects, data/se01.wav ... se21.wav and se30.wav,
-// synthesised by sound_effects.cpp. Run from the repository root (or give the folder):
+// as the catalogue in sound_effects.cpp describes them. Run from the repository root (or
+// give the folder):
 //     build/tools/make_sounds [DIR]
 // and it lists each file with its length, peak, loudness and brightness.
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "tools/sound_effects.h"
+#include "tools/sound_synthesis.h"
+#include "tools/wave_writer.h"
 
 namespace {
 

@@ -1,194 +1,14 @@
-// Synthesis of the game's sound effects: tones with partials, glides and envelopes, and
-// filtered noise, mixed, faded at both ends and scaled to one peak level.
+// The effect catalogue: what each of the game's sound cues sounds like, built from the
+// voices of sound_synthesis.h.
 #include "tools/sound_effects.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 
+#include "tools/sound_synthesis.h"
+
 namespace quarn::tools {
 namespace {
-
-// ---- Exact arithmetic of our own -------------------------------------------------------
-// Library sine, exp and log may differ in their last bit between C libraries; these use
-// only IEEE operations that every machine rounds alike, so the files come out the same.
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kLn2 = 0.69314718055994530942;
-constexpr double kRate = kSoundRate_hz;
-
-double det_sin(double x) {
-    double r = x - std::nearbyint(x / kTwoPi) * kTwoPi;  // [-pi, pi]
-    if (r > kPi / 2) r = kPi - r;
-    if (r < -kPi / 2) r = -kPi - r;  // [-pi/2, pi/2]
-    const double r2 = r * r;
-    double sum = 0;
-    // Taylor series to r^19: below 1e-15 on this range.
-    for (int n = 19; n >= 3; n -= 2) sum = (sum + 1) * (-r2 / (static_cast<double>(n) * (n - 1)));
-    return r * (1 + sum);
-}
-
-double det_cos(double x) { return det_sin(x + kPi / 2); }
-
-double det_exp(double x) {
-    const double k = std::nearbyint(x / kLn2);
-    const double r = x - k * kLn2;  // |r| <= ln2 / 2
-    double sum = 1;
-    for (int n = 16; n >= 1; --n) sum = 1 + sum * r / n;
-    return std::ldexp(sum, static_cast<int>(k));
-}
-
-double det_log(double x) {
-    int exponent = 0;
-    double m = std::frexp(x, &exponent);  // [0.5, 1)
-    if (m < 0.70710678118654752440) {
-        m *= 2;
-        --exponent;
-    }
-    const double s = (m - 1) / (m + 1);  // |s| < 0.172
-    const double s2 = s * s;
-    double sum = 0;
-    for (int n = 25; n >= 3; n -= 2) sum = (sum + 1.0 / n) * s2;
-    return 2 * s * (1 + sum) + exponent * kLn2;
-}
-
-double det_tan(double x) { return det_sin(x) / det_cos(x); }
-
-// The equal-tempered pitch of a MIDI note number (69 = A4 = 440 Hz).
-double note_hz(double note) { return 440 * det_exp((note - 69) / 12 * kLn2); }
-
-// 0 at 0, 1 at 1, with a flat start and end: fades that neither click nor bend.
-double smoothstep(double x) {
-    x = std::clamp(x, 0.0, 1.0);
-    return x * x * (3 - 2 * x);
-}
-
-// A fixed sequence of numbers in [-1, 1): white noise and small irregularities.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state_(seed) {}
-    double next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 2147483648.0 - 1;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-// ---- Building blocks -------------------------------------------------------------------
-
-using Signal = std::vector<double>;
-
-std::size_t frames(double seconds) { return static_cast<std::size_t>(std::nearbyint(seconds * kRate)); }
-
-// The amplitude shape of one voice at `t` seconds into its `length_s`: a smooth attack, an
-// exponential decay with time constant `tau_s` (0: none) and a smooth release at the end.
-struct Envelope {
-    double attack_s = 0.003;
-    double tau_s = 0;
-    double release_s = 0.02;
-
-    double at(double t, double length_s, double tau_scale = 1) const {
-        double a = smoothstep(t / attack_s) * smoothstep((length_s - t) / release_s);
-        if (tau_s > 0) a *= det_exp(-t / (tau_s * tau_scale));
-        return a;
-    }
-};
-
-struct Partial {
-    double ratio;   // of the voice's pitch
-    double amp;
-    double damping = 0;  // how much faster than the first partial it dies away (0: alike)
-};
-
-// A pitched voice: partials over a pitch that may glide (exponentially) and waver.
-struct Tone {
-    double start_s = 0;
-    double length_s = 0.1;
-    double from_hz = 440;
-    double to_hz = 0;      // 0: no glide
-    double glide_s = 0;    // how long the glide takes (0: the whole length)
-    std::vector<Partial> partials{{1, 1}};
-    Envelope envelope;
-    double vibrato_hz = 0;
-    double vibrato_depth = 0;  // a fraction of the pitch
-    double gain = 1;
-};
-
-void add(Signal& out, const Tone& tone) {
-    const std::size_t first = frames(tone.start_s);
-    const std::size_t count = frames(tone.length_s);
-    if (out.size() < first + count) out.resize(first + count, 0.0);
-    const double glide_s = tone.glide_s > 0 ? tone.glide_s : tone.length_s;
-    const double glide_log = tone.to_hz > 0 ? det_log(tone.to_hz / tone.from_hz) : 0;
-    std::vector<double> phase(tone.partials.size(), 0.0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        double hz = tone.from_hz;
-        if (glide_log != 0) hz *= det_exp(glide_log * std::min(t / glide_s, 1.0));
-        if (tone.vibrato_depth > 0) hz *= 1 + tone.vibrato_depth * det_sin(kTwoPi * tone.vibrato_hz * t);
-        double value = 0;
-        for (std::size_t p = 0; p < tone.partials.size(); ++p) {
-            const Partial& partial = tone.partials[p];
-            const double partial_hz = hz * partial.ratio;
-            // Partials that would fold back below the Nyquist frequency are left out.
-            if (partial_hz < 0.45 * kRate) {
-                const double tau_scale = 1 / (1 + partial.damping * (partial.ratio - 1));
-                value += partial.amp * det_sin(phase[p]) * tone.envelope.at(t, tone.length_s, tau_scale);
-            }
-            phase[p] += kTwoPi * partial_hz / kRate;
-            if (phase[p] > kTwoPi) phase[p] -= kTwoPi;
-        }
-        out[first + i] += tone.gain * value;
-    }
-}
-
-// Filtered white noise: a band (or low or high) pass whose centre may move.
-struct NoiseBurst {
-    enum class Pass { Low, Band, High };
-    double start_s = 0;
-    double length_s = 0.1;
-    Pass pass = Pass::Band;
-    double from_hz = 1000;
-    double to_hz = 0;  // 0: the filter stays
-    double q = 0.7;
-    Envelope envelope;
-    double gain = 1;
-    std::uint32_t seed = 1;
-};
-
-void add(Signal& out, const NoiseBurst& burst) {
-    const std::size_t first = frames(burst.start_s);
-    const std::size_t count = frames(burst.length_s);
-    if (out.size() < first + count) out.resize(first + count, 0.0);
-    Noise noise(burst.seed);
-    const double sweep_log = burst.to_hz > 0 ? det_log(burst.to_hz / burst.from_hz) : 0;
-    const double k = 1 / burst.q;
-    double ic1 = 0, ic2 = 0;  // a state-variable filter (trapezoidal, stable at every setting)
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double hz = burst.from_hz * det_exp(sweep_log * t / burst.length_s);
-        const double g = det_tan(kPi * std::min(hz, 0.45 * kRate) / kRate);
-        const double a1 = 1 / (1 + g * (g + k));
-        const double a2 = g * a1;
-        const double a3 = g * a2;
-        const double v0 = noise.next();
-        const double v3 = v0 - ic2;
-        const double v1 = a1 * ic1 + a2 * v3;
-        const double v2 = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2 * v1 - ic1;
-        ic2 = 2 * v2 - ic2;
-        double value = v1;
-        if (burst.pass == NoiseBurst::Pass::Low) value = v2;
-        if (burst.pass == NoiseBurst::Pass::High) value = v0 - k * v1 - v2;
-        out[first + i] += burst.gain * value * burst.envelope.at(t, burst.length_s);
-    }
-}
 
 // Timbres.
 const std::vector<Partial> kSine{{1, 1}};
@@ -460,106 +280,49 @@ Signal bounce_blip() {
     return s;
 }
 
-// The RMS of the loudest stretch of kLoudnessWindow_s (a shorter sound counts as padded
-// with silence).
-double loudest_rms(const Signal& s) {
-    const std::size_t window = frames(kLoudnessWindow_s);
-    double energy = 0, loudest = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        energy += s[i] * s[i];
-        if (i >= window) energy -= s[i - window] * s[i - window];
-        loudest = std::max(loudest, energy);
-    }
-    return std::sqrt(loudest / static_cast<double>(window));
-}
-
-// Fades both ends to exactly zero, then scales the sound to the common loudness.
-std::vector<std::int16_t> finish(Signal s) {
-    const std::size_t fade_in = frames(0.0005), fade_out = frames(0.004);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const double head = smoothstep(static_cast<double>(i) / fade_in);
-        const double tail = smoothstep(static_cast<double>(s.size() - 1 - i) / fade_out);
-        s[i] *= head * tail;
-    }
-    double peak = 0;
-    for (double v : s) peak = std::max(peak, std::fabs(v));
-    std::vector<std::int16_t> out(s.size());
-    const double rms = loudest_rms(s);
-    const double scale = peak > 0 ? 32767 * std::min(kSoundPeak / peak, kSoundLoudness / rms) : 0;
-    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<std::int16_t>(std::nearbyint(s[i] * scale));
-    return out;
-}
-
-void put_u16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void put_u32(std::string& out, std::uint32_t v) {
-    put_u16(out, v & 0xFFFF);
-    put_u16(out, v >> 16);
-}
-
 }  // namespace
 
 std::vector<SoundEffect> make_sound_effects() {
     struct Maker {
-        int cue;
+        Cue cue;
         const char* description;
         Signal (*make)();
     };
     static const Maker makers[] = {
-        {1, "four-cell clearing group: three rising chimes", [] { return clearing_chimes({C6, E6, G6}, 0.055, 0.5, 0.14); }},
-        {2, "the piece reverses: a quick upward flip", up_flip},
-        {3, "five-cell group, a G collected, a wipe's clearing: four bright chimes",
+        {Cue::MiddleClear, "four-cell clearing group: three rising chimes", [] { return clearing_chimes({C6, E6, G6}, 0.055, 0.5, 0.14); }},
+        {Cue::Reverse, "the piece reverses: a quick upward flip", up_flip},
+        {Cue::BigClear, "five-cell group, a G collected, a wipe's clearing: four bright chimes",
          [] { return clearing_chimes({C6, E6, G6, C7}, 0.05, 1.0, 0.16); }},
-        {4, "a 0 turns into #: a hard clack", hard_clack},
-        {5, "bullets running low, pause: a short beep", short_beep},
-        {6, "bullets nearly gone: two higher, urgent beeps", urgent_beeps},
-        {7, "stage cleared: a bright fanfare", stage_fanfare},
-        {8, "name entry begins: an inviting phrase", invitation},
-        {9, "a cell drops a row: a soft tap", soft_tap},
-        {10, "a row drops in: a rumble", rumble},
-        {11, "a piece lands without clearing: a soft knock", landing_knock},
-        {12, "fast drop, title: a falling whoosh", whoosh},
-        {13, "the ending: a longer fanfare", ending_fanfare},
-        {14, "sideways move: a tick", side_tick},
-        {15, "a rising piece hits a block: a thud", block_thud},
-        {16, "a wipe's points: a coin", coin},
-        {17, "a wipe begins: a rising sweep", sweep},
-        {18, "game over: a falling phrase", game_over},
-        {19, "a new G appears: a sparkle", sparkle},
-        {20, "a rising piece turns down: a bounce blip", bounce_blip},
-        {21, "two- or three-cell group, countdown's end: two soft chimes",
+        {Cue::ZeroHardens, "a 0 turns into #: a hard clack", hard_clack},
+        {Cue::Beep, "bullets running low, pause: a short beep", short_beep},
+        {Cue::UrgentBeep, "bullets nearly gone: two higher, urgent beeps", urgent_beeps},
+        {Cue::StageCleared, "stage cleared: a bright fanfare", stage_fanfare},
+        {Cue::NameEntry, "name entry begins: an inviting phrase", invitation},
+        {Cue::CellFalls, "a cell drops a row: a soft tap", soft_tap},
+        {Cue::RowDrop, "a row drops in: a rumble", rumble},
+        {Cue::Landing, "a piece lands without clearing: a soft knock", landing_knock},
+        {Cue::Whoosh, "fast drop, title: a falling whoosh", whoosh},
+        {Cue::Ending, "the ending: a longer fanfare", ending_fanfare},
+        {Cue::SideStep, "sideways move: a tick", side_tick},
+        {Cue::BlockHit, "a rising piece hits a block: a thud", block_thud},
+        {Cue::WipePoints, "a wipe's points: a coin", coin},
+        {Cue::WipeBegins, "a wipe begins: a rising sweep", sweep},
+        {Cue::GameOver, "game over: a falling phrase", game_over},
+        {Cue::NewG, "a new G appears: a sparkle", sparkle},
+        {Cue::Bounce, "a rising piece turns down: a bounce blip", bounce_blip},
+        {Cue::SmallClear, "two- or three-cell group, countdown's end: two soft chimes",
          [] { return clearing_chimes({G5, C6}, 0.06, 0.0, 0.12); }},
-        {30, "a menu choice: a click", menu_click},
+        {Cue::Choice, "a menu choice: a click", menu_click},
     };
     std::vector<SoundEffect> effects;
     for (const Maker& m : makers) effects.push_back({m.cue, m.description, finish(m.make())});
     return effects;
 }
 
-std::string sound_file_name(int cue) {
+std::string sound_file_name(Cue cue) {
     char name[16];
-    std::snprintf(name, sizeof name, "se%02d.wav", cue);
+    std::snprintf(name, sizeof name, "se%02d.wav", static_cast<int>(cue));
     return name;
-}
-
-std::string wave_file_bytes(const std::vector<std::int16_t>& samples, int rate_hz) {
-    const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    put_u32(out, 36 + data_bytes);
-    out += "WAVEfmt ";
-    put_u32(out, 16);
-    put_u16(out, 1);  // PCM
-    put_u16(out, 1);  // mono
-    put_u32(out, static_cast<std::uint32_t>(rate_hz));
-    put_u32(out, static_cast<std::uint32_t>(rate_hz) * 2);
-    put_u16(out, 2);   // bytes a frame
-    put_u16(out, 16);  // bits a sample
-    out += "data";
-    put_u32(out, data_bytes);
-    for (std::int16_t v : samples) put_u16(out, static_cast<std::uint16_t>(v));
-    return out;
 }
 
 }  // namespace quarn::tools

@@ -11,12 +11,19 @@
 #include <optional>
 #include <sstream>
 
+#include "tools/sound_synthesis.h"
+#include "tools/wave_writer.h"
+
 namespace quarn::tools {
 namespace {
 
-const int kCues[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 30};
+// Every cue, in the order of their numbers.
+const Cue kCues[] = {Cue::MiddleClear, Cue::Reverse, Cue::BigClear, Cue::ZeroHardens, Cue::Beep, Cue::UrgentBeep,
+                     Cue::StageCleared, Cue::NameEntry, Cue::CellFalls, Cue::RowDrop, Cue::Landing, Cue::Whoosh,
+                     Cue::Ending, Cue::SideStep, Cue::BlockHit, Cue::WipePoints, Cue::WipeBegins, Cue::GameOver,
+                     Cue::NewG, Cue::Bounce, Cue::SmallClear, Cue::Choice};
 
-std::string data_path(int cue) { return std::string(QUARN_SOURCE_DIR) + "/data/" + sound_file_name(cue); }
+std::string data_path(Cue cue) { return std::string(QUARN_SOURCE_DIR) + "/data/" + sound_file_name(cue); }
 
 std::optional<std::string> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -118,7 +125,7 @@ double centroid_hz(const Wave& w) {
 }
 
 TEST(SoundFilesTest, EveryCueIsAShortPcmWaveAtOneLoudnessWithQuietEnds) {
-    for (int cue : kCues) {
+    for (Cue cue : kCues) {
         SCOPED_TRACE(sound_file_name(cue));
         const std::optional<std::string> bytes = read_file(data_path(cue));
         ASSERT_TRUE(bytes) << "missing";
@@ -151,9 +158,8 @@ TEST(SoundFilesTest, EveryCueIsAShortPcmWaveAtOneLoudnessWithQuietEnds) {
 }
 
 TEST(SoundFilesTest, ClearingChimesGrowBrighterWithTheGroup) {
-    // Two- or three-cell group, four cells, five cells.
     std::vector<double> brightness;
-    for (int cue : {21, 1, 3}) {
+    for (Cue cue : {Cue::SmallClear, Cue::MiddleClear, Cue::BigClear}) {
         std::string why;
         const std::optional<Wave> w = parse_wave(read_file(data_path(cue)).value_or(""), why);
         ASSERT_TRUE(w) << sound_file_name(cue) << ": " << why;

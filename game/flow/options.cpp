@@ -16,7 +16,7 @@ void press_enter_then_close() {
 }
 
 void fall_speed_dialog() {
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     step(); cls();
     step(); color(7);
     step(); locate(10, 4); print(SJ("パズルモードの落下スピードの倍率設定を0.2～5の範囲で変更できます。"));
@@ -37,13 +37,13 @@ void fall_speed_dialog() {
         step(); cls();
         step(); locate(10, 4); print(SJ("入力値が範囲外なので無効です。"));
     }
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     step(); color(7);
     press_enter_then_close();
 }
 
 void ranking_reset_dialog(float prompt_row) {
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     step(); cls();
     step(); color(7);
     step(); locate(10, 4); print(SJ("■ランキングデータの初期化"));
@@ -72,7 +72,7 @@ void ranking_reset_dialog(float prompt_row) {
         step(); cls();
         step(); locate(10, 4); print(SJ("キャンセルしました。"));
     }
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     press_enter_then_close();
 }
 
@@ -154,7 +154,7 @@ void options_screen() {
         } else if (choice == "2") {
             ranking_reset_dialog(prompt_row);
         } else if (choice == "p") {
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
             step(); locate(0, 0);
             if (through_mode == 0) {
                 step(); color(2); print(SJ("スルーモードON"));
@@ -170,7 +170,7 @@ void options_screen() {
         } else if (choice == "c") {
             hidden_continue_clear();
         } else if (choice == "8") {
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
             step(); choice = "OPE";
         }
     }

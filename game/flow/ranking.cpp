@@ -66,7 +66,7 @@ void enter_top_ten(std::string_view name) {
 void top_ten_entry() {
     step();
     if (unranked_play == 1) return;
-    step(); play_cue(8);
+    step(); play_cue(Cue::NameEntry);
     step(); gfill(58, 140, 330, 284, 6);
     wipe_small_view();
     step(); color(7); locate(8, 7); print("Game Over");
@@ -95,7 +95,7 @@ void top_ten_entry() {
         step(); locate(10, 11); print(spc(60));
         step(); locate(10, 12); print(spc(60));
     }
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     enter_top_ten(name);
     wipe_small_view();
     step(); call_sub(save_data);
@@ -105,7 +105,7 @@ void top_ten_entry() {
 
 void ranking_screen() {
     step(); float shown = game_mode == 0 ? 0 : 1;
-    const Str esc = chr(27);
+    const Str esc = chr(kKeyEscape);
     while (choice != esc && choice != "8") {
         const bool puzzle = shown == 0;
         step(); cls();
@@ -156,7 +156,7 @@ void ranking_screen() {
                 step(); blink_stamp = time_text();
             }
         }
-        step(); play_cue(30);
+        step(); play_cue(Cue::Choice);
         step();
         if (choice == "5") shown = 1 - shown;
     }

@@ -8,7 +8,6 @@
 #include "game/routines.h"
 #include "runtime/console/file_aside.h"
 #include "runtime/console/files.h"
-#include "runtime/core/runtime.h"
 
 namespace quarn::game {
 namespace {
@@ -41,31 +40,23 @@ struct SaveImage {
 // Runs `read`, a run of item reads from file 1. A file that ends early, has an empty item
 // where a number belongs or a number too large for one makes it fail: such a file is then
 // treated like one with a foreign header instead of sending every start of the game into
-// the error trap. The runtime raises its errors by jumping to the trap, so a trap of our
-// own stands in while the items are read; any other error still goes on to the game's trap.
+// the error trap. Any other error still goes on to the game's trap.
 template <typename F>
 bool read_guarded(F read) {
-    Runtime& r = rt();
-    const Label game_trap = r.frame.trap;
-    r.frame.trap = [] {};
-    int failure = 0;
-    std::uint32_t failure_info = 0;
-    try {
+    const CaughtError failure = run_with_stand_in_trap([&] {
         input_file_begin(1);
         read();
-    } catch (const TrapJump&) {
-        failure = r.errors.number;
-        failure_info = r.errors.info;
-        r.errors = ErrorState{};
+    });
+    switch (failure.number) {
+        case ErrorNumber::None: return true;
+        case ErrorNumber::InputPastEnd:
+        case ErrorNumber::EmptyNumberItem:
+        case ErrorNumber::Overflow:  // a number item too large for the game's numbers
+            return false;
+        default:
+            raise_error(failure.number, failure.info);
+            return false;
     }
-    r.frame.trap = game_trap;
-    if (failure == 0) return true;
-    constexpr int kInputPastEnd = 54;
-    constexpr int kEmptyNumber = 58;
-    constexpr int kOverflow = 6;  // a number item too large for the game's numbers
-    if (failure == kInputPastEnd || failure == kEmptyNumber || failure == kOverflow) return false;
-    raise_error(failure, failure_info);
-    return false;
 }
 
 // Items 2-78, into `image` only: nothing is applied unless the whole file reads.

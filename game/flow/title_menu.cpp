@@ -40,7 +40,7 @@ void wait_menu_key(float prompt_row) {
 
 void opening_title() {
     step(); cls();
-    step(); play_cue(12);
+    step(); play_cue(Cue::Whoosh);
     struct Letter {
         const std::string& text;
         float column;
@@ -125,23 +125,23 @@ void main_menu() {
         }
         step();
         if (choice == "5") {
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
             step(); call_sub(ranking_screen);
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
         }
         step();
         if (choice == "6") {
-            step(); play_cue_always(30);
+            step(); play_cue_always(Cue::Choice);
             step(); sound_on = sound_on == 1 ? 0 : 1;
         }
         step();
         if (choice == "7") {
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
             step(); call_sub(options_screen);
         }
         step();
         if (choice == "9") {
-            step(); play_cue(30);
+            step(); play_cue(Cue::Choice);
             step(); choice = "owari";
             step(); color(7);
             step(); cls();
@@ -152,7 +152,7 @@ void main_menu() {
 }
 
 void stage_choice() {
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     step(); cls();
     step(); color(7);
     step(); locate(10, 8);

@@ -6,9 +6,10 @@
 #include "game/globals.h"
 #include "game/play/cell_flash.h"
 #include "game/play/fall_wait.h"
+#include "game/play/lamps.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
-#include "runtime/console/line_input.h"
+#include "runtime/console/key_reads.h"
 #include "runtime/console/showing.h"
 
 namespace quarn::game {
@@ -16,6 +17,9 @@ namespace quarn::game {
 namespace {
 
 bool is_digit_code(float code) { return code >= 49 && code <= 57; }
+
+// The code the tick loop gives "p" and "P", the pause keys.
+constexpr float kPauseCode = 1;
 
 // The fall timer's clock (microseconds outside the program's timed waits) when the
 // countdown was last brought up to date. Measuring from here across the whole tick loop,
@@ -57,7 +61,7 @@ void wait_for_key_or_step() {
             piece_row = piece_row + piece_dir;
             if (piece_dir == -1 && piece_row <= field_top) {
                 step(); piece_dir = 1; fall_delay = fall_delay - 2; endurance_delay = endurance_delay - 2;
-                play_cue(20);
+                play_cue(Cue::Bounce);
             }
         }
         fall_countdown = fall_countdown - std::max(1.0f, elapsed_units);
@@ -67,7 +71,7 @@ void wait_for_key_or_step() {
 // A sideways key: the piece moves unless a block, star block or reflector stands there; a
 // "G" there is collected first.
 void move_sideways(float delta) {
-    step(); play_cue(14);
+    step(); play_cue(Cue::SideStep);
     step(); piece_row = prev_row;
     float probe_col = piece_col + delta;
     float code = read_cell(probe_col, piece_row);
@@ -80,14 +84,14 @@ void move_sideways(float delta) {
 // A rising piece has hit a block ("#", destroyed) or a star block ("*", turned into a
 // random digit) from below.
 void hit_from_below(float code) {
-    step(); play_cue(15);
-    step(); gfill_inside(501, 11, 519, 29, 14); gfill_inside(501, 31, 519, 49, 15);
+    step(); play_cue(Cue::BlockHit);
+    step(); light(kAbove, 14); light(kCentre, 15);
     step(); gain = 1000; call_sub(add_score);
     Str hit = chr(code);
     step(); draw_cell(piece_col, piece_row, " ");
     show_cell(piece_col, piece_row, hit, 14, 6);
     step(); wait_ticks(10);
-    step(); gfill_inside(501, 11, 519, 29, 0); gfill_inside(501, 31, 519, 49, 2);
+    step(); light(kAbove, 0); light(kCentre, 2);
     if (code == '#') {
         step(); color(4); draw_cell(piece_col, piece_row, "#");
         step(); wait_ticks(10);
@@ -105,7 +109,7 @@ void reverse_piece() {
     } else {
         step(); fall_delay = fall_delay - 2; endurance_delay = endurance_delay - 2; piece_dir = 1;
     }
-    step(); play_cue(2);
+    step(); play_cue(Cue::Reverse);
     step(); draw_cell(piece_col, piece_row, " ");
     if (piece_row < field_top) piece_row = field_top;
     show_cell(piece_col, piece_row, piece_text, 15, 4);
@@ -117,7 +121,8 @@ void reverse_piece() {
     step(); wait_ticks(10);
 }
 
-bool is_table_key(float code) { return code == 1 || (code >= 27 && code <= 32); }
+// Pause, and Esc through the arrows to space.
+bool is_table_key(float code) { return code == kPauseCode || (code >= kKeyEscape && code <= kKeySpace); }
 
 }  // namespace
 
@@ -130,16 +135,16 @@ void tick_loop() {
         }
         wait_for_key_or_step();
 
-        step(); key_code = (key_text == "p" || key_text == "P") ? 1.0f : static_cast<float>(asc(key_text));
+        step(); key_code = (key_text == "p" || key_text == "P") ? kPauseCode : static_cast<float>(asc(key_text));
         const bool timed_step = key_text == "Go";
         if (!timed_step && !is_table_key(key_code)) continue;
 
-        if (key_code == 1) {
+        if (key_code == kPauseCode) {
             step(); call_sub(pause_game);
             mark_fall_clock();  // the pause holds the countdown, its polling included
         }
-        if (key_code == 28) move_sideways(1);
-        if (key_code == 29) move_sideways(-1);
+        if (key_code == kKeyRight) move_sideways(1);
+        if (key_code == kKeyLeft) move_sideways(-1);
         if (piece_dir == -1) {
             step(); float code = read_cell(piece_col, piece_row);
             step(); g_pickup(piece_col, piece_row, code);
@@ -150,14 +155,14 @@ void tick_loop() {
             if (code == '$') {
                 step(); piece_dir = 1; piece_row = piece_row + 1;
                 fall_delay = fall_delay - 2; endurance_delay = endurance_delay - 2;
-                play_cue(20);
+                play_cue(Cue::Bounce);
             }
         }
-        if (key_code == 32) reverse_piece();
-        if (key_code == 31) {
-            step(); play_cue(12); piece_dir = 1; fast_drop = 1;
+        if (key_code == kKeySpace) reverse_piece();
+        if (key_code == kKeyDown) {
+            step(); play_cue(Cue::Whoosh); piece_dir = 1; fast_drop = 1;
         }
-        if (key_code == 27) {
+        if (key_code == kKeyEscape) {
             step(); retry_requested = 0;
             return;
         }
@@ -166,7 +171,7 @@ void tick_loop() {
             step(); call_sub(next_piece);
         }
         if (game_mode == 1 && piece_text == "0" && piece_row > field_top + 4) {
-            step(); play_cue(4); piece_text = "#";
+            step(); play_cue(Cue::ZeroHardens); piece_text = "#";
             step(); color(4); draw_cell(piece_col, piece_row, "#");
             step(); call_sub(next_piece);
         }
@@ -205,7 +210,7 @@ void tick_loop() {
             step(); call_sub(match_horizontal);
             if (play_ended != 0) return;
             step(); call_sub(g_wipe);
-            if (match_kind == 0) play_cue(11);
+            if (match_kind == 0) play_cue(Cue::Landing);
             step(); call_sub(next_piece);
             if (play_ended != 0) return;
             step(); fast_drop = 0;
@@ -224,13 +229,13 @@ void show_bullets() {
     step(); bullets = bullets - 1;
     step(); color(7); locate(7, 4); put("bullet:");
     if (bullets >= 0 && bullets <= 19) {
-        step(); play_cue(5);
+        step(); play_cue(Cue::Beep);
         step(); color(14); put(bullets);
         step(); wait_ticks(3);
         step(); color(6); locate(14, 4);
     }
     if (bullets >= 0 && bullets <= 9) {
-        step(); play_cue(6);
+        step(); play_cue(Cue::UrgentBeep);
         step(); color(10); put(bullets);
         step(); wait_ticks(3);
         step(); color(6); locate(14, 4); color(2);

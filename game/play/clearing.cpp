@@ -4,24 +4,13 @@
 
 #include "game/globals.h"
 #include "game/play/cell_flash.h"
+#include "game/play/lamps.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
 
 namespace quarn::game {
 
 namespace {
-
-// The lamps of the combo indicator: filled squares on the design grid, each the inside of
-// one square of the indicator's outline.
-struct Lamp {
-    float x1, y1, x2, y2;
-};
-constexpr Lamp kCentre{501, 31, 519, 49};
-constexpr Lamp kBelow[4] = {{}, {501, 51, 519, 69}, {501, 71, 519, 89}, {501, 91, 519, 109}};
-constexpr Lamp kLeft[3] = {{}, {481, 31, 499, 49}, {461, 31, 479, 49}};
-constexpr Lamp kRight[3] = {{}, {521, 31, 539, 49}, {541, 31, 559, 49}};
-
-void light(const Lamp& lamp, float colour) { gfill_inside(lamp.x1, lamp.y1, lamp.x2, lamp.y2, colour); }
 
 void draw_frames(float frame_colour, float outer_colour) {
     step(); gbox_ring(kSmallViewFrame, 2, frame_colour);
@@ -65,7 +54,7 @@ struct LitLamp {
 
 // One clearing group: its cells besides the piece (in the order they are shown), its cue,
 // its frame colours and the lamps it lights besides the centre.
-void try_group(std::initializer_list<const Neighbour*> cells, int cue, float frame_colour, float outer_colour,
+void try_group(std::initializer_list<const Neighbour*> cells, Cue cue, float frame_colour, float outer_colour,
                std::initializer_list<LitLamp> lamps, float kind) {
     step();
     float sum = piece_queue(0);
@@ -97,11 +86,11 @@ void match_vertical() {
     step(); match_kind = 0;
     Neighbour b1, b2, b3;
     read_neighbour(b1, piece_col, piece_row + 1);
-    try_group({&b1}, 21, 13, 7, {{&kBelow[1], 13}}, 1);
+    try_group({&b1}, Cue::SmallClear, 13, 7, {{&kBelow[1], 13}}, 1);
     read_neighbour(b2, piece_col, piece_row + 2);
-    try_group({&b1, &b2}, 21, 14, 7, {{&kBelow[1], 13}, {&kBelow[2], 12}}, 1);
+    try_group({&b1, &b2}, Cue::SmallClear, 14, 7, {{&kBelow[1], 13}, {&kBelow[2], 12}}, 1);
     read_neighbour(b3, piece_col, piece_row + 3);
-    try_group({&b1, &b2, &b3}, 1, 15, 7, {{&kBelow[1], 13}, {&kBelow[2], 12}, {&kBelow[3], 11}}, 1);
+    try_group({&b1, &b2, &b3}, Cue::MiddleClear, 15, 7, {{&kBelow[1], 13}, {&kBelow[2], 12}, {&kBelow[3], 11}}, 1);
 
     draw_frames(0, 0);
     step(); light(kCentre, 2);
@@ -115,17 +104,17 @@ void match_horizontal() {
     Neighbour l1, r1, l2, r2;
     const LitLamp L1{&kLeft[1], 10}, R1{&kRight[1], 9}, L2{&kLeft[2], 8}, R2{&kRight[2], 7};
     read_neighbour(l1, piece_col - 1, piece_row);
-    try_group({&l1}, 21, 4, 7, {L1}, 2);
+    try_group({&l1}, Cue::SmallClear, 4, 7, {L1}, 2);
     read_neighbour(r1, piece_col + 1, piece_row);
-    try_group({&r1}, 21, 5, 7, {R1}, 2);
-    try_group({&l1, &r1}, 21, 6, 9, {L1, R1}, 2);
+    try_group({&r1}, Cue::SmallClear, 5, 7, {R1}, 2);
+    try_group({&l1, &r1}, Cue::SmallClear, 6, 9, {L1, R1}, 2);
     read_neighbour(l2, piece_col - 2, piece_row);
-    try_group({&l1, &l2}, 21, 7, 11, {L1, L2}, 2);
-    try_group({&l2, &l1, &r1}, 1, 11, 13, {L1, R1, L2}, 2);
+    try_group({&l1, &l2}, Cue::SmallClear, 7, 11, {L1, L2}, 2);
+    try_group({&l2, &l1, &r1}, Cue::MiddleClear, 11, 13, {L1, R1, L2}, 2);
     read_neighbour(r2, piece_col + 2, piece_row);
-    try_group({&r1, &r2}, 21, 12, 11, {R1, R2}, 2);
-    try_group({&l1, &r1, &r2}, 1, 9, 13, {L1, R1, R2}, 2);
-    try_group({&l2, &l1, &r1, &r2}, 3, 3, 15, {L1, R1, L2, R2}, 2);
+    try_group({&r1, &r2}, Cue::SmallClear, 12, 11, {R1, R2}, 2);
+    try_group({&l1, &r1, &r2}, Cue::MiddleClear, 9, 13, {L1, R1, R2}, 2);
+    try_group({&l2, &l1, &r1, &r2}, Cue::BigClear, 3, 15, {L1, R1, L2, R2}, 2);
 
     draw_frames(0, 0);
     step(); light(kCentre, 2);
@@ -139,7 +128,7 @@ void match_horizontal() {
 void g_pickup(float probe_col, float probe_row, float probe_code) {
     step();
     if (probe_code != 71) return;
-    step(); play_cue(3);
+    step(); play_cue(Cue::BigClear);
     if (piece_dir == -1) {
         step(); piece_dir = 1; endurance_delay = endurance_delay - 2;
     }
@@ -184,7 +173,7 @@ void g_wipe() {
     } else {
         step(); g_state = 1;
     }
-    step(); play_cue(17);
+    step(); play_cue(Cue::WipeBegins);
     for (int pass = 1; pass <= 20; ++pass) {
         for (float col = field_left; col <= field_right; ++col) {
             for (float row = field_top; row <= field_bottom; ++row) {
@@ -197,7 +186,7 @@ void g_wipe() {
         step(); wait_ticks(4);
     }
     step(); wait_ticks(5);
-    step(); play_cue(3);
+    step(); play_cue(Cue::BigClear);
     for (float col = field_left; col <= field_right; ++col) {
         for (float row = field_top; row <= field_bottom; ++row) {
             step();
@@ -211,7 +200,7 @@ void g_wipe() {
         }
     }
     step(); gain = 1500; call_sub(add_score);
-    step(); play_cue(16);
+    step(); play_cue(Cue::WipePoints);
     step(); wait_ticks(10);
     step(); call_sub(stage_clear_check);
     if (game_mode == 1) {

@@ -26,7 +26,7 @@ bool g_on_field() {
 }
 
 void row_drop() {
-    step(); play_cue(10);
+    step(); play_cue(Cue::RowDrop);
     step(); color(7);
     for (float column = field_left; column <= field_right; ++column) {
         step(); cell_digit(column, kDropRow) = 1;
@@ -52,7 +52,7 @@ void row_drop() {
         step(); g_state = 1;
         step(); const float column = 20 - draw(12, 0);
         step(); const float row = 6 + draw(5, 9);
-        step(); play_cue(19);
+        step(); play_cue(Cue::NewG);
         for (int t = 1; t <= 10; ++t) {
             step(); color(mod(static_cast<float>(t), 2) == 1 ? 0 : 6);
             step(); draw_cell(column, row, "G");
@@ -60,7 +60,7 @@ void row_drop() {
         }
     }
     step(); g_state = 3;
-    step(); play_cue(9);
+    step(); play_cue(Cue::CellFalls);
     step(); call_sub(settle_field);
 }
 

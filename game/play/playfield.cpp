@@ -159,7 +159,7 @@ void settle_field() {
             Str cell;
             step(); cell = chr(read_cell(col, row));
             if (game_mode == 0 && cell == "0") {
-                play_cue(4);
+                play_cue(Cue::ZeroHardens);
                 step(); color(7);
                 draw_cell(col, row, "#");
                 step(); cell = "#";
@@ -177,7 +177,7 @@ void settle_field() {
                     break;
                 }
                 draw_cell(col, r, " ");
-                if (falling_sound_counter == 0) play_cue(9);
+                if (falling_sound_counter == 0) play_cue(Cue::CellFalls);
                 if (falling_sound_counter > 60) { step(); falling_sound_counter = -1; }
                 step(); falling_sound_counter = falling_sound_counter + 1;
                 if (cell_digit(col, r) == 1) {

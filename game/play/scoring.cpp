@@ -45,6 +45,9 @@ void add_score() {
 
 namespace {
 
+// Esc as the one-byte text a key poll gives.
+constexpr char kEscapeText[] = {static_cast<char>(kKeyEscape), '\0'};
+
 // The numbers of the countdown, each a full-width circled digit.
 std::string_view circled(int n) {
     if (n == 3) return SJ("③");
@@ -101,7 +104,7 @@ void stage_clear_check() {
         step(); color(2); locate(9, 13); put("bonus", gain);
         step(); color(7); call_sub(add_score);
     }
-    step(); play_cue(7);
+    step(); play_cue(Cue::StageCleared);
     step(); wait_ticks(150);
     step(); stage = stage + 1;
     if (stage <= stage_limit && play_ended == 0) {
@@ -121,7 +124,7 @@ void stage_clear_check() {
                 step(); if (inkey() != "") break;
             }
         }
-        step(); play_cue(21);
+        step(); play_cue(Cue::SmallClear);
         step(); color(7); locate(7, 22); put(spc(20));
         step(); call_sub(start_stage);
     } else {
@@ -133,7 +136,7 @@ void stage_clear_check() {
 void pause_game() {
     step(); key_text = "";
     float counter = 1;
-    step(); play_cue(5);
+    step(); play_cue(Cue::Beep);
     while (key_text != "GO") {
         step();
         if (counter == 1) {
@@ -146,16 +149,16 @@ void pause_game() {
         counter = counter + 1;
         step(); wait_ticks(1);
         step(); key_text = inkey();
-        if (key_text == "p" || key_text == "P" || key_text == "\x1b") key_text = "GO";
+        if (key_text == "p" || key_text == "P" || key_text == kEscapeText) key_text = "GO";
     }
-    step(); play_cue(5);
+    step(); play_cue(Cue::Beep);
     step(); color(7); locate(8, 22); put(spc(20));
 }
 
 void game_over() {
     step();
     if (play_ended != 0) return;
-    step(); play_cue(18);
+    step(); play_cue(Cue::GameOver);
     step(); locate(7, 5); put(spc(20));
     step(); draw_cell(piece_col, piece_row, piece_text);
     float tenth = game_mode == 1 ? endurance_scores(10) : puzzle_scores(10);
@@ -189,14 +192,14 @@ void game_over() {
         }
         step(); key_text = inkey();
     }
-    step(); play_cue(30);
+    step(); play_cue(Cue::Choice);
     step(); retry_requested = (key_text == "y" || key_text == "Y") ? 1.0f : 0.0f;
     step(); play_ended = 1;
 }
 
 void all_clear() {
     step(); locate(7, 5); put(spc(10));
-    step(); play_cue(13);
+    step(); play_cue(Cue::Ending);
     step(); draw_cell(piece_col, piece_row, " ");
     step(); call_sub(save_data);
     if (unranked_play == 0 && score > puzzle_scores(10)) {

@@ -25,25 +25,25 @@ protected:
 
 TEST_F(SoundCuesTest, ACueSendsThePlayCommandOfItsFile) {
     const struct {
-        int cue;
+        Cue cue;
         const char* command;
     } cases[] = {
-        {1, "play data\\se01.wav"},
-        {21, "play data\\se21.wav"},
-        {30, "play data\\se30.wav"},
+        {Cue::MiddleClear, "play data\\se01.wav"},
+        {Cue::SmallClear, "play data\\se21.wav"},
+        {Cue::Choice, "play data\\se30.wav"},
     };
     for (const auto& c : cases) {
         platform.sound_commands.clear();
         play_cue(c.cue);
-        EXPECT_EQ(platform.sound_commands, std::vector<std::string>{c.command}) << "cue " << c.cue;
+        EXPECT_EQ(platform.sound_commands, std::vector<std::string>{c.command}) << c.command;
     }
 }
 
 TEST_F(SoundCuesTest, WithSoundOffOnlyTheSwitchingChoiceSounds) {
     sound_on = 0;
-    play_cue(7);
+    play_cue(Cue::StageCleared);
     EXPECT_TRUE(platform.sound_commands.empty());
-    play_cue_always(30);
+    play_cue_always(Cue::Choice);
     EXPECT_EQ(platform.sound_commands, std::vector<std::string>{"play data\\se30.wav"});
 }
 

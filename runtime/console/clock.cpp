@@ -77,7 +77,7 @@ std::int32_t time_ms() {
 
 void wait_ticks(std::int32_t ticks) {
     if (ticks < 0 || ticks > 65535) {
-        raise_error(5, kInfoWaitTicks);
+        raise_error(ErrorNumber::BadArgument, kInfoWaitTicks);
         return;
     }
     if (ticks == 0) return;

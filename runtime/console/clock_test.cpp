@@ -98,11 +98,8 @@ TEST_F(Clock, WaitShowsTheFrameThenSleepsInOnePiece) {
 }
 
 TEST_F(Clock, WaitOutsideItsRangeIsError5) {
-    runtime.frame.trap = [] {};
     for (std::int32_t ticks : {65536, -1}) {
-        runtime.errors = ErrorState{};
-        EXPECT_THROW(wait_ticks(ticks), TrapJump) << ticks;
-        EXPECT_EQ(runtime.errors.number, 5) << ticks;
+        EXPECT_EQ(static_cast<int>(run_with_stand_in_trap([&] { wait_ticks(ticks); }).number), 5) << ticks;
     }
     EXPECT_TRUE(platform.calls.empty());
     EXPECT_EQ(platform.now_us, 0u);

@@ -23,7 +23,7 @@ constexpr std::uint8_t kEndOfFileMark = 26;
 
 FileTable& table() { return rt().files; }
 
-bool fail(int number, std::uint32_t info) {
+bool fail(ErrorNumber number, std::uint32_t info) {
     raise_error(number, info);
     return false;
 }
@@ -107,9 +107,9 @@ void close_one(FileRecord& f, bool quiet) {
 }
 
 FileRecord* open_record(int number, std::uint32_t info) {
-    if (number <= 0 || number > 255) return fail(50, info), nullptr;
+    if (number <= 0 || number > 255) return fail(ErrorNumber::BadFileNumber, info), nullptr;
     FileRecord& f = table().files[static_cast<size_t>(number)];
-    if (f.type == FileType::None) return fail(57, info), nullptr;
+    if (f.type == FileType::None) return fail(ErrorNumber::FileNotOpen, info), nullptr;
     return &f;
 }
 
@@ -146,17 +146,17 @@ bool at_end(FileRecord& f) {
 }  // namespace
 
 void open_file(std::string_view name, int mode, int sharing, int number, std::optional<int> record_length) {
-    if (name.size() > kMaxName) return (void)fail(55, kInfoOpen);
-    if (number <= 0 || number > 255) return (void)fail(50, kInfoOpen);
+    if (name.size() > kMaxName) return (void)fail(ErrorNumber::BadFileName, kInfoOpen);
+    if (number <= 0 || number > 255) return (void)fail(ErrorNumber::BadFileNumber, kInfoOpen);
     FileTable& t = table();
-    if (t.files[static_cast<size_t>(number)].type != FileType::None) return (void)fail(52, kInfoOpen);
-    if (mode < 0 || mode > 11 || sharing < 0 || sharing > 3) return (void)fail(51, kInfoOpen);
+    if (t.files[static_cast<size_t>(number)].type != FileType::None) return (void)fail(ErrorNumber::FileAlreadyOpen, kInfoOpen);
+    if (mode < 0 || mode > 11 || sharing < 0 || sharing > 3) return (void)fail(ErrorNumber::BadFileMode, kInfoOpen);
     if ((mode == 0 && sharing != 0) || (mode == 1 && sharing == 2) ||
         ((mode == 2 || mode == 3 || mode == 11) && (sharing == 2 || sharing == 3)))
-        return (void)fail(51, kInfoOpen);
+        return (void)fail(ErrorNumber::BadFileMode, kInfoOpen);
     bool random = mode >= 4 && mode <= 7;
-    if (record_length && !random) return (void)fail(51, kInfoOpen);
-    if (record_length && (*record_length < 1 || *record_length > 2048)) return (void)fail(5, kInfoOpen);
+    if (record_length && !random) return (void)fail(ErrorNumber::BadFileMode, kInfoOpen);
+    if (record_length && (*record_length < 1 || *record_length > 2048)) return (void)fail(ErrorNumber::BadArgument, kInfoOpen);
 
     ModeRule rule = mode_rule(mode);
     FileRecord f;
@@ -164,14 +164,14 @@ void open_file(std::string_view name, int mode, int sharing, int number, std::op
     if (auto device = device_of(name)) {
         // Only the text window is a device here; printers, serial lines and the keyboard
         // as a file are not available on this system.
-        if (*device != Device::Screen) return (void)fail(53, kInfoOpen);
+        if (*device != Device::Screen) return (void)fail(ErrorNumber::WrongDevice, kInfoOpen);
         f.device = Device::Screen;
         t.files[static_cast<size_t>(number)] = f;
         ++t.channels_in_use;
         return;
     }
-    if (name.find_first_of("?*") != std::string_view::npos) return (void)fail(55, kInfoOpen);
-    if (t.channels_in_use >= 256) return (void)fail(66, kInfoOpen);
+    if (name.find_first_of("?*") != std::string_view::npos) return (void)fail(ErrorNumber::BadFileName, kInfoOpen);
+    if (t.channels_in_use >= 256) return (void)fail(ErrorNumber::TooManyFiles, kInfoOpen);
 
     platform::Platform& p = rt().platform;
     f.full_path = p.full_path(std::string(name));
@@ -198,7 +198,7 @@ void close_files(const std::vector<int>& numbers) {
         return;
     }
     for (int n : numbers) {
-        if (n <= 0 || n > 255) return (void)fail(50, kInfoClose);
+        if (n <= 0 || n > 255) return (void)fail(ErrorNumber::BadFileNumber, kInfoClose);
         FileRecord& f = t.files[static_cast<size_t>(n)];
         if (f.type != FileType::None) close_one(f, false);
     }
@@ -253,8 +253,8 @@ void print_file_end() {
 void input_file_begin(int number) {
     FileRecord* f = open_record(number, kInfoRead);
     if (!f) return;
-    if (f->device == Device::Screen) return (void)fail(51, kInfoRead);
-    if (f->device == Device::Printer) return (void)fail(53, kInfoRead);
+    if (f->device == Device::Screen) return (void)fail(ErrorNumber::BadFileMode, kInfoRead);
+    if (f->device == Device::Printer) return (void)fail(ErrorNumber::WrongDevice, kInfoRead);
     table().input = number;
 }
 
@@ -264,15 +264,15 @@ std::string read_file_item(bool numeric) {
     FileRecord& f = *fp;
     if (f.type != FileType::SequentialInput && f.type != FileType::Random && f.type != FileType::Other6 &&
         f.type != FileType::Other8)
-        return fail(51, kInfoRead), std::string();
-    if (at_end(f)) return fail(54, kInfoRead), std::string();
+        return fail(ErrorNumber::BadFileMode, kInfoRead), std::string();
+    if (at_end(f)) return fail(ErrorNumber::InputPastEnd, kInfoRead), std::string();
 
     // Leading blanks and NUL bytes.
     while (auto b = peek(f)) {
         if (*b != ' ' && *b != 0) break;
         ++f.position;
     }
-    if (at_end(f)) return fail(54, kInfoRead), std::string();
+    if (at_end(f)) return fail(ErrorNumber::InputPastEnd, kInfoRead), std::string();
 
     std::string item;
     bool quoted = false;
@@ -312,7 +312,7 @@ std::string read_file_item(bool numeric) {
     // and a number's reading stops at the first blank anyway.
     if (!quoted) {
         if (numeric && item.empty() && separator && (*separator == ',' || *separator == ':'))
-            return fail(58, kInfoRead), std::string();
+            return fail(ErrorNumber::EmptyNumberItem, kInfoRead), std::string();
     }
     return item;
 }
@@ -323,12 +323,12 @@ float read_file_number() {
 }
 
 int file_exists(std::string_view name) {
-    if (name.find_first_of("?*") != std::string_view::npos) return fail(55, kInfoQuery), 0;
+    if (name.find_first_of("?*") != std::string_view::npos) return fail(ErrorNumber::BadFileName, kInfoQuery), 0;
     return rt().platform.path_kind(std::string(name)) == platform::PathKind::File ? -1 : 0;
 }
 
 int dir_exists(std::string_view name) {
-    if (name.find_first_of("?*") != std::string_view::npos) return fail(55, kInfoQuery), 0;
+    if (name.find_first_of("?*") != std::string_view::npos) return fail(ErrorNumber::BadFileName, kInfoQuery), 0;
     return rt().platform.path_kind(std::string(name)) == platform::PathKind::Directory ? -1 : 0;
 }
 

@@ -193,7 +193,7 @@ std::optional<Pixel> to_pixel(GraphicsPoint point, Pixel origin) {
     auto x = whole(point.x, origin.x);
     auto y = whole(point.y, origin.y);
     if (!x || !y) {
-        raise_error(6, kInfoPoint);
+        raise_error(ErrorNumber::Overflow, kInfoPoint);
         return std::nullopt;
     }
     return Pixel{*x, *y};
@@ -216,12 +216,12 @@ void line_draw(GraphicsPoint first, GraphicsPoint second, int function, std::opt
     TextState& t = w.text;
 
     std::optional<int> drawing_function = function_of(function);
-    if (!drawing_function) return raise_error(5, kInfoFunction);
-    if (shape < kShapeLine || shape > kShapeFilledBox) return raise_error(5, kInfoShape);
+    if (!drawing_function) return raise_error(ErrorNumber::BadArgument, kInfoFunction);
+    if (shape < kShapeLine || shape > kShapeFilledBox) return raise_error(ErrorNumber::BadArgument, kInfoShape);
     if (pen_style == kPenDefault) pen_style = kPenSolid;
-    if (pen_style < 0 || pen_style >= static_cast<int>(std::size(kPenStyles))) return raise_error(5, kInfoPenStyle);
-    if (bad_colour(colour)) return raise_error(5, kInfoColour);
-    if (shape == kShapeFilledBox && bad_colour(fill_colour)) return raise_error(5, kInfoFillColour);
+    if (pen_style < 0 || pen_style >= static_cast<int>(std::size(kPenStyles))) return raise_error(ErrorNumber::BadArgument, kInfoPenStyle);
+    if (bad_colour(colour)) return raise_error(ErrorNumber::BadArgument, kInfoColour);
+    if (shape == kShapeFilledBox && bad_colour(fill_colour)) return raise_error(ErrorNumber::BadArgument, kInfoFillColour);
     std::optional<Pixel> a = to_pixel(first, graphics_point(t));
     if (!a) return;
     std::optional<Pixel> b = to_pixel(second, *a);
@@ -248,8 +248,8 @@ void pset(GraphicsPoint point, std::optional<int> colour, int function) {
     TextState& t = w.text;
 
     std::optional<int> drawing_function = function_of(function);
-    if (!drawing_function) return raise_error(5, kInfoFunction);
-    if (bad_colour(colour)) return raise_error(5, kInfoColour);
+    if (!drawing_function) return raise_error(ErrorNumber::BadArgument, kInfoFunction);
+    if (bad_colour(colour)) return raise_error(ErrorNumber::BadArgument, kInfoColour);
     std::optional<Pixel> p = to_pixel(point, graphics_point(t));
     if (!p) return;
 

@@ -1,6 +1,7 @@
 // Key codes of the window and their queueing into the key buffer.
 #include "runtime/console/keyboard.h"
 
+#include "runtime/console/key_codes.h"
 #include "runtime/core/frame.h"
 #include "runtime/core/runtime.h"
 
@@ -23,18 +24,18 @@ std::optional<std::uint8_t> KeyBuffer::pop() {
 std::optional<std::uint8_t> key_code(platform::Key key, bool shift) {
     using platform::Key;
     switch (key) {
-        case Key::Clear: return 12;
-        case Key::Home: return shift ? 12 : 11;
-        case Key::PageUp: return 19;
-        case Key::PageDown: return 20;
-        case Key::End: return 21;
-        case Key::Left: return 29;
-        case Key::Up: return 30;
-        case Key::Right: return 28;
-        case Key::Down: return 31;
-        case Key::Execute: return 13;
-        case Key::Insert: return 18;
-        case Key::Delete: return 4;
+        case Key::Clear: return kKeyClear;
+        case Key::Home: return shift ? kKeyClear : kKeyHome;
+        case Key::PageUp: return kKeyPageUp;
+        case Key::PageDown: return kKeyPageDown;
+        case Key::End: return kKeyEnd;
+        case Key::Left: return kKeyLeft;
+        case Key::Up: return kKeyUp;
+        case Key::Right: return kKeyRight;
+        case Key::Down: return kKeyDown;
+        case Key::Execute: return kKeyEnter;
+        case Key::Insert: return kKeyInsert;
+        case Key::Delete: return kKeyDelete;
         default: return std::nullopt;
     }
 }
@@ -58,7 +59,7 @@ int function_key_index(platform::Key key) {
 void queue_key_event(const platform::Event& event) {
     Runtime& r = rt();
     if (event.type == platform::EventType::Char) {
-        if (event.byte == 3) raise_event(kBreakEvent);
+        if (event.byte == kKeyBreak) raise_event(kBreakEvent);
         queue_code(event.byte);
         return;
     }

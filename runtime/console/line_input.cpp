@@ -1,11 +1,12 @@
-// The single-key poll, the key wait and the line editor with its echo in the window.
+// The line editor with its echo in the window, behind line input and value input.
 #include "runtime/console/line_input.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "base/cp932.h"
-#include "runtime/console/showing.h"
+#include "runtime/console/key_codes.h"
+#include "runtime/console/key_reads.h"
 #include "runtime/console/surface.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/errors.h"
@@ -17,10 +18,7 @@
 namespace quarn {
 namespace {
 
-constexpr std::uint32_t kInfoPoll = 0x2201;
 constexpr std::uint32_t kInfoLine = 0x2202;
-
-bool break_enabled() { return rt().frame.events[kBreakEvent].flags & kEventEnabled; }
 
 // Where each character of a line goes on the grid, by the window's wrapping rules: a row
 // ends at the last column and a double-byte character never starts there.
@@ -86,11 +84,11 @@ public:
         show();
         for (;;) {
             std::uint8_t code = wait_key();
-            if (code == 13) break;
-            if (code == 24) {
+            if (code == kKeyEnter) break;
+            if (code == kKeyCancel) {
                 if (break_enabled()) {
                     t_.cursor_visible = was_visible;
-                    raise_error(98, kInfoLine);
+                    raise_error(ErrorNumber::LineInputCancelled, kInfoLine);
                     return {};
                 }
                 break;
@@ -109,7 +107,7 @@ public:
 
 private:
     void edit(std::uint8_t code) {
-        if (code >= 32) {
+        if (code >= kKeySpace) {
             std::string ch(1, static_cast<char>(code));
             if (cp932::is_lead(code)) ch += static_cast<char>(wait_key());
             size_t replaced = insert_ ? 0 : char_length(line_, caret_);
@@ -122,25 +120,25 @@ private:
             return;
         }
         switch (code) {
-            case 8:
+            case kKeyBackspace:
                 if (caret_ > 0) {
                     size_t p = previous_char(line_, caret_);
                     line_.erase(p, caret_ - p);
                     caret_ = p;
                 }
                 break;
-            case 4: line_.erase(caret_, char_length(line_, caret_)); break;
-            case 5: line_.erase(caret_); break;
-            case 28: caret_ += char_length(line_, caret_); break;
-            case 29: if (caret_ > 0) caret_ = previous_char(line_, caret_); break;
-            case 11: caret_ = 0; break;
-            case 21: caret_ = line_.size(); break;
-            case 18: insert_ = !insert_; break;
-            case 12:
+            case kKeyDelete: line_.erase(caret_, char_length(line_, caret_)); break;
+            case kKeyCutToEnd: line_.erase(caret_); break;
+            case kKeyRight: caret_ += char_length(line_, caret_); break;
+            case kKeyLeft: if (caret_ > 0) caret_ = previous_char(line_, caret_); break;
+            case kKeyHome: caret_ = 0; break;
+            case kKeyEnd: caret_ = line_.size(); break;
+            case kKeyInsert: insert_ = !insert_; break;
+            case kKeyClear:
                 line_.clear();
                 caret_ = 0;
                 break;
-            default: break;  // 3 never arrives here; 30, 31 and other control codes are ignored
+            default: break;  // Ctrl+C never arrives here; up, down and other control codes are ignored
         }
     }
 
@@ -217,51 +215,6 @@ private:
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
-
-std::string poll_key_bytes() {
-    if (!main_window(kInfoPoll)) return {};
-    auto code = rt().keys.pop();
-    if (!code) return {};
-    if (*code == 3) {
-        if (break_enabled()) break_stop();
-        return {};
-    }
-    if (*code == 4) return std::string(1, static_cast<char>(127));
-    return std::string(1, static_cast<char>(*code));
-}
-
-std::uint8_t wait_key() {
-    Runtime& r = rt();
-    RuntimeArithmetic own;
-    while (r.keys.empty()) {
-        Waiting waiting;
-        auto event = r.platform.wait_event(-1);
-        if (!event) continue;
-        dispatch_window_event(*event);
-        if (r.frame.quit) program_end();
-    }
-    std::uint8_t code = *r.keys.pop();
-    if (code == 3 && break_enabled()) break_stop();
-    return code;
-}
-
-bool wait_for_key(std::int64_t timeout_us) {
-    Runtime& r = rt();
-    RuntimeArithmetic own;
-    const std::uint64_t deadline = r.platform.monotonic_us() + static_cast<std::uint64_t>(std::max<std::int64_t>(timeout_us, 0));
-    Waiting waiting;
-    while (r.keys.empty()) {
-        std::uint64_t now = r.platform.monotonic_us();
-        if (now >= deadline) return false;
-        auto event = r.platform.wait_event(static_cast<std::int64_t>(deadline - now));
-        if (!event) continue;
-        dispatch_window_event(*event);
-        if (r.frame.quit) program_end();
-    }
-    return true;
-}
-
-std::uint64_t monotonic_us() { return rt().platform.monotonic_us(); }
 
 std::string read_line(std::string_view prompt) {
     if (!main_window(kInfoLine)) return {};

@@ -1,5 +1,4 @@
-// Reading keys: the single-key poll, the wait for a key, and the line editor behind line
-// input and value input.
+// The line editor behind line input and value input, and the rules of value-input items.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +10,6 @@
 namespace quarn {
 
 inline constexpr std::size_t kMaxInputBytes = 255;
-
-// The oldest key as a string of one byte, or "" when none waits. Ctrl+C (3) runs the break
-// handling instead of being returned; Delete (4) reads as 127.
-std::string poll_key_bytes();
-
-// Waits, handling window events, until a key code is there, and takes it out. Ctrl+C runs
-// the break handling. A closed window ends the program.
-std::uint8_t wait_key();
-
-// Waits up to `timeout_us` microseconds for a key, handling window events, and returns at
-// once when one is waiting (true) or when the time is over (false). Nothing spins: the
-// thread blocks in the platform's event wait. A closed window ends the program.
-bool wait_for_key(std::int64_t timeout_us);
-
-// Microseconds of the platform's monotonic clock (the virtual clock in headless runs).
-std::uint64_t monotonic_us();
 
 // Prompt modes of line and value input: none, the prompt alone, the prompt with "? ".
 enum class PromptMode : std::uint8_t { None = 0, Prompt = 1, PromptAndQuestion = 2 };

@@ -2,6 +2,7 @@
 // the row end, cancel, value items and their retry.
 #include "runtime/console/line_input.h"
 
+#include "runtime/console/key_reads.h"
 #include "runtime/console/text_screen.h"
 #include "tests/support/runtime_fixture.h"
 

@@ -32,8 +32,8 @@ ObjectEntry* entry_of(float handle) {
 }  // namespace
 
 void sound_open(float* handle_variable) {
-    if (handle_variable == nullptr) return raise_error(1003, kInfoOpenNoVariable);
-    if (*handle_variable != 0) return raise_error(1001, kInfoOpenTwice);
+    if (handle_variable == nullptr) return raise_error(ErrorNumber::NoHandleVariable, kInfoOpenNoVariable);
+    if (*handle_variable != 0) return raise_error(ErrorNumber::ObjectExists, kInfoOpenTwice);
     auto& entries = rt().objects.entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].kind != ObjectKind::Free) continue;
@@ -41,22 +41,22 @@ void sound_open(float* handle_variable) {
         *handle_variable = static_cast<float>(i + 1);
         return;
     }
-    raise_error(1004, kInfoOpenNoRoom);
+    raise_error(ErrorNumber::ObjectCreationFailed, kInfoOpenNoRoom);
 }
 
 void sound_command(float* handle_variable, std::string_view command) {
-    if (handle_variable == nullptr) return raise_error(1003, kInfoCommandNoVariable);
+    if (handle_variable == nullptr) return raise_error(ErrorNumber::NoHandleVariable, kInfoCommandNoVariable);
     ObjectEntry* entry = entry_of(*handle_variable);
-    if (entry == nullptr) return raise_error(1000, kInfoCommandNoObject);
-    if (entry->kind != ObjectKind::SoundChannel) return raise_error(1002, kInfoCommandWrongKind);
+    if (entry == nullptr) return raise_error(ErrorNumber::NoSuchObject, kInfoCommandNoObject);
+    if (entry->kind != ObjectKind::SoundChannel) return raise_error(ErrorNumber::WrongObjectKind, kInfoCommandWrongKind);
 
     std::string text;
     try {
         text.assign(command);
     } catch (const std::bad_alloc&) {
-        return raise_error(1004, kInfoCommandMemory);
+        return raise_error(ErrorNumber::ObjectCreationFailed, kInfoCommandMemory);
     } catch (const std::length_error&) {
-        return raise_error(1004, kInfoCommandMemory);
+        return raise_error(ErrorNumber::ObjectCreationFailed, kInfoCommandMemory);
     }
     platform::SoundResult answer;
     {

@@ -5,6 +5,7 @@
 #include "runtime/console/clock.h"
 #include "runtime/console/files.h"
 #include "runtime/console/graphics.h"
+#include "runtime/console/key_reads.h"
 #include "runtime/console/line_input.h"
 #include "runtime/console/print_number.h"
 #include "runtime/console/random.h"

@@ -25,7 +25,7 @@ constexpr std::uint32_t kInfoWindow = 0x2108;
 WindowState* window() { return main_window(kInfoWindow); }
 
 // Raises `number`; the caller leaves at once (raise_error returns while an error is reported).
-bool fail(int number, std::uint32_t info) {
+bool fail(ErrorNumber number, std::uint32_t info) {
     raise_error(number, info);
     return false;
 }
@@ -170,7 +170,7 @@ void apply_separator(WindowState& w, Sep sep) {
 WindowState* main_window(std::uint32_t info) {
     WindowState& w = rt().window;
     if (!w.exists) {
-        raise_error(1000, info);
+        raise_error(ErrorNumber::NoSuchObject, info);
         return nullptr;
     }
     return &w;
@@ -220,7 +220,7 @@ std::string tab_spaces(int column) {
     WindowState* wp = window();
     if (!wp) return {};
     WindowState& w = *wp;
-    if (column < 0 || column > 255) return fail(5, kInfoTab), std::string();
+    if (column < 0 || column > 255) return fail(ErrorNumber::BadArgument, kInfoTab), std::string();
     const TextState& t = w.text;
     int target = column % t.columns;
     if (t.cursor_column > target) {
@@ -231,7 +231,7 @@ std::string tab_spaces(int column) {
 }
 
 std::string spc_spaces(int count) {
-    if (count < 0 || count > 255) return fail(5, kInfoSpc), std::string();
+    if (count < 0 || count > 255) return fail(ErrorNumber::BadArgument, kInfoSpc), std::string();
     return std::string(static_cast<size_t>(count), ' ');
 }
 
@@ -242,7 +242,7 @@ void locate(std::optional<int> column, std::optional<int> row, std::optional<int
     TextState& t = w.text;
     if ((column && (*column < 0 || *column >= t.columns)) || (row && (*row < 0 || *row >= t.rows)) ||
         (cursor_switch && *cursor_switch != 0 && *cursor_switch != 1)) {
-        fail(5, kInfoLocate);
+        fail(ErrorNumber::BadArgument, kInfoLocate);
         return;
     }
     if (column) t.cursor_column = *column;
@@ -260,7 +260,7 @@ void color(std::optional<int> foreground, std::optional<int> background, std::op
     auto bad_colour = [](std::optional<int> c) { return c && (*c < 0 || *c > 15); };
     bool bad_function = function && *function != 0 && *function != 1 && *function != 4 && *function != 5;
     if (bad_colour(foreground) || bad_colour(background) || bad_colour(third_colour) || bad_function) {
-        fail(5, kInfoColor);
+        fail(ErrorNumber::BadArgument, kInfoColor);
         return;
     }
     if (foreground) t.foreground = *foreground;
@@ -278,7 +278,7 @@ void cls(int mode) {
     if (!wp) return;
     WindowState& w = *wp;
     if (mode < 0 || mode > 5) {
-        fail(5, kInfoCls);
+        fail(ErrorNumber::BadArgument, kInfoCls);
         return;
     }
     // Only the whole-screen clear is needed; the partial modes clear the whole screen too.
@@ -298,7 +298,7 @@ int screen_char(int column, int row, int flag) {
     WindowState* wp = window();
     if (!wp) return 0;
     WindowState& w = *wp;
-    if (flag < 0 || flag > 1) return fail(5, kInfoScreenChar), 0;
+    if (flag < 0 || flag > 1) return fail(ErrorNumber::BadArgument, kInfoScreenChar), 0;
     const TextState& t = w.text;
     if (column < 0 || row < 0 || column >= t.columns || row >= t.rows) return 0;
     const auto& cells = w.image.cells[static_cast<size_t>(row)];
@@ -324,7 +324,7 @@ int window_metric(int which) {
         case 1: return 0;
         case 2: return w.image.width_px() - 1;
         case 3: return w.image.height_px() - 1;
-        default: return fail(5, kInfoMetric), 0;
+        default: return fail(ErrorNumber::BadArgument, kInfoMetric), 0;
     }
 }
 

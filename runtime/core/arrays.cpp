@@ -32,7 +32,7 @@ std::uint32_t element_bytes(ElementKind kind) {
 // Fills the descriptor and gives it zero-filled storage; the busy and twice checks are done.
 void make_storage(Runtime& r, ArrayDescriptor& array, ElementKind kind, std::span<const std::int32_t> upper_bounds) {
     if (upper_bounds.empty() || upper_bounds.size() > kMaxDimensions) {
-        raise_error(5, kInfoDimBound);
+        raise_error(ErrorNumber::BadArgument, kInfoDimBound);
         return;
     }
     DimensionRecord dims;
@@ -41,7 +41,7 @@ void make_storage(Runtime& r, ArrayDescriptor& array, ElementKind kind, std::spa
     for (std::size_t d = 0; d < upper_bounds.size(); ++d) {
         const auto bound = static_cast<std::uint32_t>(upper_bounds[d]);  // a negative bound is huge
         if (bound > kMaxUpperBound) {
-            raise_error(5, kInfoDimBound);
+            raise_error(ErrorNumber::BadArgument, kInfoDimBound);
             return;
         }
         dims.sizes[d] = bound + 1;
@@ -49,12 +49,12 @@ void make_storage(Runtime& r, ArrayDescriptor& array, ElementKind kind, std::spa
     for (std::size_t d = 0; d < upper_bounds.size(); ++d) {
         count *= dims.sizes[d];
         if (count > 0xFFFFFFFFull) {
-            raise_error(9, kInfoDimSize);
+            raise_error(ErrorNumber::SubscriptOutOfRange, kInfoDimSize);
             return;
         }
     }
     if (count * element_bytes(kind) > kMaxArrayBytes) {
-        raise_error(9, kInfoDimSize);
+        raise_error(ErrorNumber::SubscriptOutOfRange, kInfoDimSize);
         return;
     }
 
@@ -71,7 +71,7 @@ void make_storage(Runtime& r, ArrayDescriptor& array, ElementKind kind, std::spa
         }
         r.data.arrays.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
-        raise_error(7, kInfoDimMemory);
+        raise_error(ErrorNumber::OutOfMemory, kInfoDimMemory);
         return;
     }
     ArrayEntry& listed = r.data.arrays.back();
@@ -87,11 +87,11 @@ void make_storage(Runtime& r, ArrayDescriptor& array, ElementKind kind, std::spa
 void dim_array(ArrayDescriptor& array, ElementKind kind, std::span<const std::int32_t> upper_bounds) {
     Runtime& r = rt();
     if (trap_or_handler_running(r)) {
-        raise_error(76, kInfoDimBusy);
+        raise_error(ErrorNumber::DimensionedInHandler, kInfoDimBusy);
         return;
     }
     if (array.storage) {
-        raise_error(10, kInfoDimTwice);
+        raise_error(ErrorNumber::DimensionedTwice, kInfoDimTwice);
         return;
     }
     make_storage(r, array, kind, upper_bounds);
@@ -101,7 +101,7 @@ void* array_elem(ArrayDescriptor& array, ElementKind kind, std::span<const std::
     if (!array.storage) {
         Runtime& r = rt();
         if (trap_or_handler_running(r)) {
-            raise_error(76, kInfoElemBusy);
+            raise_error(ErrorNumber::DimensionedInHandler, kInfoElemBusy);
             return nullptr;
         }
         std::array<std::int32_t, kMaxDimensions + 1> tens;
@@ -111,20 +111,20 @@ void* array_elem(ArrayDescriptor& array, ElementKind kind, std::span<const std::
     }
     const DimensionRecord& dims = array.dims;
     if (subscripts.size() != dims.count) {
-        raise_error(5, kInfoElemCount);
+        raise_error(ErrorNumber::BadArgument, kInfoElemCount);
         return nullptr;
     }
     std::size_t d = dims.count - 1u;
     auto sub = static_cast<std::uint32_t>(subscripts[d]);  // a negative subscript is huge
     if (sub >= dims.sizes[d]) {
-        raise_error(9, kInfoElemBound);
+        raise_error(ErrorNumber::SubscriptOutOfRange, kInfoElemBound);
         return nullptr;
     }
     std::uint32_t offset = sub;
     while (d-- > 0) {
         sub = static_cast<std::uint32_t>(subscripts[d]);
         if (sub >= dims.sizes[d]) {
-            raise_error(9, kInfoElemBound);
+            raise_error(ErrorNumber::SubscriptOutOfRange, kInfoElemBound);
             return nullptr;
         }
         offset = offset * dims.sizes[d] + sub;

@@ -15,14 +15,6 @@ NumArray1 global_scores;  // as the game keeps its tables
 class Arrays : public testing::RuntimeTest {
 protected:
     ~Arrays() override { release_program_data(); }
-
-    // The error `body` raises; afterwards the program goes on as if the trap had returned.
-    template <typename F>
-    int error_in(F body) {
-        int n = error_of(body);
-        runtime.errors.trap_running = false;
-        return n;
-    }
 };
 
 TEST_F(Arrays, SubscriptsRunFromZeroToTheUpperBound) {
@@ -37,8 +29,8 @@ TEST_F(Arrays, SubscriptsRunFromZeroToTheUpperBound) {
     const Case cases[] = {{0, 0}, {10, 0}, {10.4, 0}, {11, 9}, {-1, 9}, {10.5, 9}, {-0.4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subscript);
-        EXPECT_EQ(error_in([&] { numbers(c.subscript) = 1.0f; }), c.error);
-        EXPECT_EQ(error_in([&] { texts(c.subscript) = SJ("x"); }), c.error);
+        EXPECT_EQ(error_of([&] { numbers(c.subscript) = 1.0f; }), c.error);
+        EXPECT_EQ(error_of([&] { texts(c.subscript) = SJ("x"); }), c.error);
     }
 }
 
@@ -46,12 +38,12 @@ TEST_F(Arrays, AnArrayUsedBeforeDimHasElevenPerDimensionAndCannotBeDimensionedLa
     NumArray2 grid;
     StrArray1 names;
     EXPECT_EQ(grid(10, 10), 0.0f);
-    EXPECT_EQ(error_in([&] { grid(11, 0); }), 9);
-    EXPECT_EQ(error_in([&] { grid(0, 11); }), 9);
-    EXPECT_EQ(error_in([&] { dim(grid, 20, 20); }), 10);
+    EXPECT_EQ(error_of([&] { grid(11, 0); }), 9);
+    EXPECT_EQ(error_of([&] { grid(0, 11); }), 9);
+    EXPECT_EQ(error_of([&] { dim(grid, 20, 20); }), 10);
     EXPECT_EQ(grid.descriptor().dims.sizes[0], 11u);
     EXPECT_EQ(std::string(names(10).bytes()), "");
-    EXPECT_EQ(error_in([&] { dim(names, 3); }), 10);
+    EXPECT_EQ(error_of([&] { dim(names, 3); }), 10);
 }
 
 TEST_F(Arrays, TheFirstSubscriptVariesFastest) {
@@ -108,7 +100,7 @@ TEST_F(Arrays, DimensioningErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NumArray1 array;
-        EXPECT_EQ(error_in([&] { c.body(array.descriptor()); }), c.error);
+        EXPECT_EQ(error_of([&] { c.body(array.descriptor()); }), c.error);
         EXPECT_EQ(array.descriptor().storage != nullptr, c.dimensioned);  // a failed dim leaves none
     }
 }
@@ -116,8 +108,8 @@ TEST_F(Arrays, DimensioningErrors) {
 TEST_F(Arrays, NoDimensioningWhileTheTrapOrAHandlerRuns) {
     NumArray1 dimmed, used;
     runtime.frame.running_events = 1;
-    EXPECT_EQ(error_in([&] { dim(dimmed, 5); }), 76);
-    EXPECT_EQ(error_in([&] { used(0) = 1.0f; }), 76);
+    EXPECT_EQ(error_of([&] { dim(dimmed, 5); }), 76);
+    EXPECT_EQ(error_of([&] { used(0) = 1.0f; }), 76);
     runtime.frame.running_events = 0;
 
     NumArray1 ready;

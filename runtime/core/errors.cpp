@@ -12,13 +12,13 @@
 
 namespace quarn {
 
-void raise_error(int number, std::uint32_t info) {
+void raise_error(ErrorNumber number, std::uint32_t info) {
     Runtime& r = rt();
     ErrorState& e = r.errors;
     FrameState& f = r.frame;
     e.info = info;
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (e.busy || number == 0) return;
+    if (e.busy || number == ErrorNumber::None) return;
     e.number = static_cast<std::uint16_t>(number);
     e.line = f.line;
     e.module = f.module;
@@ -34,10 +34,31 @@ void raise_error(int number, std::uint32_t info) {
         e.busy = false;
         throw TrapJump{};
     }
-    if (number == 98) break_stop();
-    report_error(e.module, number, e.line, info);
+    if (number == ErrorNumber::LineInputCancelled) break_stop();
+    report_error(e.module, e.number, e.line, info);
     f.program_ending = true;
     program_end();
+}
+
+CaughtError run_with_stand_in_trap(const std::function<void()>& block) {
+    Runtime& r = rt();
+    // Put back whichever way the block is left, an end of the program included.
+    struct Restore {
+        Runtime& r;
+        const Label trap = r.frame.trap;
+        const ErrorState errors = r.errors;
+        ~Restore() {
+            r.frame.trap = trap;
+            r.errors = errors;
+        }
+    } restore{r};
+    r.frame.trap = [] {};
+    try {
+        block();
+    } catch (const TrapJump&) {
+        return {static_cast<ErrorNumber>(r.errors.number), r.errors.line, r.errors.info};
+    }
+    return {};
 }
 
 void on_error_goto(Label label) { rt().frame.trap = label; }

@@ -45,7 +45,7 @@ TEST(Errors, UntrappedErrorReportsInTheWindowAndRecordsIt) {
         set_line(1234);
         g_screen.clear();
         struct Keep { ~Keep() { keep_screen(); } } keep;  // runs while the report unwinds
-        raise_error(5, 0x0203);
+        raise_error(ErrorNumber::BadArgument, 0x0203);
     });
     EXPECT_EQ(out->exit_code, 0);
     EXPECT_NE(g_screen.find(SJ("QUARN [1234行]:エラー[5]")), std::string::npos);
@@ -67,7 +67,7 @@ TEST(Errors, LibraryTextFollowsOnASecondLine) {
         [] {
             set_module(&kModule);
             struct Keep { ~Keep() { keep_screen(); } } keep;
-            raise_error(11, 0);
+            raise_error(ErrorNumber::DivisionByZero, 0);
         },
         [](FakePlatform& p) {
             platform::RegistryValue dir;
@@ -131,7 +131,7 @@ TEST(Errors, UntrappedCancelCodeRunsTheBreakHandling) {
     run([] {
         set_module(&kModule);
         struct Keep { ~Keep() { keep_screen(); } } keep;
-        raise_error(98, 0);
+        raise_error(ErrorNumber::LineInputCancelled, 0);
     });
     EXPECT_NE(g_screen.find(SJ("中断しました")), std::string::npos);
     EXPECT_EQ(g_screen.find(SJ("エラー[98]")), std::string::npos);
@@ -141,9 +141,9 @@ TEST(Errors, NumberZeroAndErrorsWhileBusyAreIgnored) {
     FakePlatform platform;
     Runtime runtime(platform);
     RuntimeScope scope(runtime);
-    EXPECT_NO_THROW(raise_error(0, 0));
+    EXPECT_NO_THROW(raise_error(ErrorNumber::None, 0));
     runtime.errors.busy = true;
-    EXPECT_NO_THROW(raise_error(5, 0));
+    EXPECT_NO_THROW(raise_error(ErrorNumber::BadArgument, 0));
     EXPECT_EQ(runtime.errors.number, 0);
 }
 
@@ -152,7 +152,35 @@ TEST(SystemErrors, Mapping) {
         {1, 5}, {2, 63}, {3, 63}, {110, 63}, {4, 66}, {113, 66}, {5, 75}, {32, 75}, {8, 7}, {11, 71},
         {15, 72}, {21, 72}, {18, 67}, {112, 67}, {19, 73}, {20, 60}, {34, 60}, {30, 54}, {50, 28},
         {65, 55}, {123, 55}, {267, 55}, {80, 64}, {183, 64}, {87, 5}, {108, 59}, {111, 61}, {9999, 27}};
-    for (auto [code, want] : cases) EXPECT_EQ(runtime_error_for_system_error(code), want) << code;
+    for (auto [code, want] : cases) EXPECT_EQ(static_cast<int>(runtime_error_for_system_error(code)), want) << code;
+}
+
+class StandInTrap : public testing::RuntimeTest {};
+
+void program_trap() {}
+
+// The caught error comes back whole; the program's trap and a clear record are back
+// afterwards, whether the block raised, ran through or ended the program.
+TEST_F(StandInTrap, GivesBackTheErrorAndLeavesNoTrace) {
+    set_line(40);
+    on_error_goto(program_trap);
+    const CaughtError caught = run_with_stand_in_trap([] {
+        set_line(41);
+        raise_error(ErrorNumber::InputPastEnd, 0x2304);
+    });
+    EXPECT_EQ(caught.number, ErrorNumber::InputPastEnd);
+    EXPECT_EQ(caught.line, 41u);
+    EXPECT_EQ(caught.info, 0x2304u);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
+    EXPECT_EQ(error_number(), 0);
+    EXPECT_FALSE(runtime.errors.trap_running);
+    EXPECT_FALSE(runtime.errors.busy);
+
+    EXPECT_EQ(run_with_stand_in_trap([] {}).number, ErrorNumber::None);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
+
+    EXPECT_THROW(run_with_stand_in_trap([] { end_program(0); }), ProgramEnd);
+    EXPECT_EQ(runtime.frame.trap, &program_trap);
 }
 
 class SystemErrorRaise : public testing::RuntimeTest {};

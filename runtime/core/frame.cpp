@@ -36,7 +36,7 @@ int next_event() {
         int n = f.queue[static_cast<size_t>(i)];
         EventEntry& e = f.events[static_cast<size_t>(n)];
         if ((e.flags & kEventEnabled) && !(e.flags & kEventRunning) && (e.flags & kEventPending)) {
-            if (f.subroutine_count >= kSubroutineDepth) raise_error(32, kInfoEvent);
+            if (f.subroutine_count >= kSubroutineDepth) raise_error(ErrorNumber::SubroutineStackFull, kInfoEvent);
             e.flags = static_cast<std::uint16_t>((e.flags & ~kEventPending) | kEventRunning);
             ++f.running_events;
             ++f.dispatched;
@@ -142,7 +142,7 @@ void set_event_handler(int number, Label handler) {
 void call_sub(Label label) {
     FrameState& f = rt().frame;
     if (f.subroutine_count >= kSubroutineDepth) {
-        raise_error(32, kInfoCallSub);
+        raise_error(ErrorNumber::SubroutineStackFull, kInfoCallSub);
         return;
     }
     f.subroutines[f.subroutine_count++] = SubroutineRecord{-1, f.frame_identity};
@@ -156,7 +156,7 @@ void call_sub(Label label) {
 void return_sub() {
     FrameState& f = rt().frame;
     if (f.subroutine_count == 0 || f.subroutines[f.subroutine_count - 1u].frame != f.frame_identity) {
-        raise_error(3, kInfoReturnSub);
+        raise_error(ErrorNumber::ReturnWithoutCall, kInfoReturnSub);
         return;
     }
     SubroutineRecord record = f.subroutines[--f.subroutine_count];

@@ -127,11 +127,11 @@ TEST_F(Frame, ErrorInASubroutineReachesTheTrapWithTheRecordKept) {
     int number = error_of([] {
         call_sub([] {
             step(); failing_line = static_cast<std::uint16_t>(__LINE__);
-            raise_error(11, 0);
+            raise_error(ErrorNumber::DivisionByZero, 0);
         });
     });
     EXPECT_EQ(number, 11);
-    EXPECT_EQ(error_line(), failing_line);
+    EXPECT_EQ(caught.line, failing_line);
     EXPECT_EQ(runtime.frame.subroutine_count, 1);
 }
 

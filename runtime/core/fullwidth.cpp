@@ -37,7 +37,7 @@ bool takes_semi_voiced(std::uint8_t b) { return b >= 0xCA && b <= 0xCE; }
 
 std::string fullwidth_text(std::string_view text) {
     if (text.size() > kMaxFullwidthSource) {
-        raise_error(15, kInfoFullwidthLength);
+        raise_error(ErrorNumber::StringTooLong, kInfoFullwidthLength);
         return {};
     }
     const std::string& ascii = ascii_table();

@@ -224,7 +224,7 @@ std::optional<double> number_value(std::string_view text) {
 double parse_number_text(std::string_view text) {
     std::optional<double> value = number_value(text);
     if (!value) {
-        raise_error(6, kInfoParseRange);
+        raise_error(ErrorNumber::Overflow, kInfoParseRange);
         return 0;
     }
     return *value;

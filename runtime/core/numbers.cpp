@@ -27,7 +27,7 @@ Int round_to(double value, std::uint32_t info) {
     check_float();  // the value may be the result of an operation that failed (0/0 is error 5)
     const double r = std::round(value);
     if (!(r >= std::numeric_limits<Int>::min() && r <= std::numeric_limits<Int>::max())) {
-        raise_error(6, info);
+        raise_error(ErrorNumber::Overflow, info);
         return 0;
     }
     return static_cast<Int>(r);
@@ -46,7 +46,7 @@ float to_single(double value) {
     const float single = static_cast<float>(value);
     if (std::isinf(single)) {
         std::feclearexcept(FE_OVERFLOW | FE_INEXACT);
-        raise_error(6, kInfoToSingle);
+        raise_error(ErrorNumber::Overflow, kInfoToSingle);
         return 0.0f;
     }
     return single;
@@ -62,21 +62,21 @@ void raise_pending_float_error() {
     const bool invalid = status & FE_INVALID, zero = status & FE_DIVBYZERO, overflow = status & FE_OVERFLOW;
 #endif
     std::feclearexcept(FE_ALL_EXCEPT);
-    if (invalid) raise_error(5, kInfoInvalid);
-    else if (zero) raise_error(11, kInfoDivideByZero);
-    else if (overflow) raise_error(6, kInfoOverflow);
+    if (invalid) raise_error(ErrorNumber::BadArgument, kInfoInvalid);
+    else if (zero) raise_error(ErrorNumber::DivisionByZero, kInfoDivideByZero);
+    else if (overflow) raise_error(ErrorNumber::Overflow, kInfoOverflow);
 }
 
 std::int32_t int_divide(double dividend, double divisor) {
     const std::int32_t a = round_to_i32(dividend);
     const std::int32_t b = round_to_i32(divisor);
     if (b == 0) {
-        raise_error(11, kInfoDivisor);
+        raise_error(ErrorNumber::DivisionByZero, kInfoDivisor);
         return 0;
     }
     // The one quotient beyond 32 bits: -2147483648 / -1.
     if (b == -1 && a == std::numeric_limits<std::int32_t>::min()) {
-        raise_error(6, kInfoQuotient);
+        raise_error(ErrorNumber::Overflow, kInfoQuotient);
         return 0;
     }
     return a / b;
@@ -86,7 +86,7 @@ std::int32_t int_remainder(double dividend, double divisor) {
     const std::int32_t a = round_to_i32(dividend);
     const std::int32_t b = round_to_i32(divisor);
     if (b == 0) {
-        raise_error(11, kInfoDivisor);
+        raise_error(ErrorNumber::DivisionByZero, kInfoDivisor);
         return 0;
     }
     if (b == -1) return 0;  // also -2147483648 rem -1, whose quotient overflows

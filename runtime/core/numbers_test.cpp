@@ -136,7 +136,7 @@ TEST_F(ProgramArithmetic, ExceptionsBecomeErrorsWithTheLineOfTheirStep) {
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.body), c.error) << c.what;
         if (c.error != 0) {
-            EXPECT_EQ(error_line(), line) << c.what;
+            EXPECT_EQ(caught.line, line) << c.what;
         }
         EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << c.what;
     }
@@ -150,7 +150,7 @@ TEST_F(ProgramArithmetic, TheLastStepOfASubroutineRaisesWithItsOwnLine) {
         });
     });
     EXPECT_EQ(error, 11);
-    EXPECT_EQ(error_line(), line);
+    EXPECT_EQ(caught.line, line);
     EXPECT_EQ(runtime.frame.subroutine_count, 1);  // the trap finds the call still open
 }
 

@@ -95,7 +95,7 @@ void pop_to_strvar(StringRecord& variable) {
     Popped s(r.data);
     if (is_fixed(variable)) {
         s.release();
-        raise_error(13, kInfoFixedKind);
+        raise_error(ErrorNumber::FixedLengthString, kInfoFixedKind);
         return;
     }
     if (s.temporary() || s.record.length == 0) {
@@ -111,7 +111,7 @@ void pop_to_strvar(StringRecord& variable) {
 void let_str_const(StringRecord& variable, std::string_view constant) {
     Runtime& r = rt();
     if (is_fixed(variable)) {
-        raise_error(13, kInfoFixedKind);
+        raise_error(ErrorNumber::FixedLengthString, kInfoFixedKind);
         return;
     }
     store_copy(r, variable, constant);
@@ -120,7 +120,7 @@ void let_str_const(StringRecord& variable, std::string_view constant) {
 void let_str_var(StringRecord& destination, const StringRecord& source) {
     Runtime& r = rt();
     if (is_fixed(destination)) {
-        raise_error(13, kInfoFixedKind);
+        raise_error(ErrorNumber::FixedLengthString, kInfoFixedKind);
         return;
     }
     store_copy(r, destination, r.data.strings.bytes(source));
@@ -129,7 +129,7 @@ void let_str_var(StringRecord& destination, const StringRecord& source) {
 void clear_strvar(StringRecord& variable) {
     Runtime& r = rt();
     if (is_fixed(variable)) {
-        raise_error(13, kInfoFixedKind);
+        raise_error(ErrorNumber::FixedLengthString, kInfoFixedKind);
         return;
     }
     r.data.strings.release(variable);
@@ -143,7 +143,7 @@ void concat() {
     if (std::uint64_t{a.record.length} + b.record.length > kMaxStringLength) {
         a.release();
         b.release();
-        raise_error(15, kInfoConcat);
+        raise_error(ErrorNumber::StringTooLong, kInfoConcat);
         return;
     }
     TempSource s{a.bytes(), b.bytes()};
@@ -169,7 +169,7 @@ void left_str(std::int32_t n) {
     Popped s(r.data);
     if (n < 0) {
         s.release();
-        raise_error(5, kInfoLeft);
+        raise_error(ErrorNumber::BadArgument, kInfoLeft);
         return;
     }
     TempSource part{s.bytes().substr(0, static_cast<std::uint32_t>(n))};
@@ -182,7 +182,7 @@ void right_str(std::int32_t n) {
     Popped s(r.data);
     if (n < 0) {
         s.release();
-        raise_error(5, kInfoRight);
+        raise_error(ErrorNumber::BadArgument, kInfoRight);
         return;
     }
     const std::string_view all = s.bytes();
@@ -197,7 +197,7 @@ void mid_str(std::int32_t start, std::int32_t n) {
     Popped s(r.data);
     if (start < 1 || n < 0) {
         s.release();
-        raise_error(5, kInfoMid);
+        raise_error(ErrorNumber::BadArgument, kInfoMid);
         return;
     }
     const std::string_view all = s.bytes();
@@ -216,7 +216,7 @@ std::int16_t asc() {
     Popped s(rt().data);
     if (s.record.length == 0) {
         s.release();
-        raise_error(5, kInfoAsc);
+        raise_error(ErrorNumber::BadArgument, kInfoAsc);
         return 0;
     }
     return static_cast<std::uint8_t>(s.bytes()[0]);
@@ -226,7 +226,7 @@ void chr_str(std::span<const std::int32_t> codes) {
     Runtime& r = rt();
     for (std::int32_t code : codes) {
         if (code < 0 || code > 255) {
-            raise_error(5, kInfoChr);
+            raise_error(ErrorNumber::BadArgument, kInfoChr);
             return;
         }
     }
@@ -234,7 +234,7 @@ void chr_str(std::span<const std::int32_t> codes) {
     try {
         bytes.resize(codes.size());
     } catch (const std::bad_alloc&) {
-        raise_error(7, kInfoChrMemory);
+        raise_error(ErrorNumber::OutOfMemory, kInfoChrMemory);
         return;
     }
     for (std::size_t i = 0; i < codes.size(); ++i) bytes[i] = static_cast<char>(codes[i]);
@@ -264,7 +264,7 @@ void to_fullwidth() {
         wide = fullwidth_text(s.bytes());
     } catch (const std::bad_alloc&) {
         s.release();
-        raise_error(7, kInfoFullwidthMemory);
+        raise_error(ErrorNumber::OutOfMemory, kInfoFullwidthMemory);
         return;
     }
     TempSource made{wide};

@@ -48,7 +48,7 @@ private:
 bool StringSpace::make_temp_slowly(StringRecord& out, const TempSource& source, std::uint32_t frame) {
     const std::uint64_t length64 = std::uint64_t{source.first.size()} + source.second.size();
     if (length64 > kMaxStringLength) {
-        raise_error(15, kInfoCreate);
+        raise_error(ErrorNumber::StringTooLong, kInfoCreate);
         return false;
     }
     const auto length = static_cast<std::uint32_t>(length64);
@@ -75,7 +75,7 @@ bool StringSpace::make_temp_slowly(StringRecord& out, const TempSource& source, 
             owners_.assign(1, nullptr);
         } catch (const std::bad_alloc&) {
             space_.clear();
-            raise_error(7, kInfoCreate);
+            raise_error(ErrorNumber::OutOfMemory, kInfoCreate);
             return false;
         }
         used_ = 0;
@@ -89,7 +89,7 @@ bool StringSpace::make_temp_slowly(StringRecord& out, const TempSource& source, 
                 aside.resize(length);
             } catch (const std::bad_alloc&) {
                 release_consumed();
-                raise_error(7, kInfoAside);
+                raise_error(ErrorNumber::OutOfMemory, kInfoAside);
                 return false;
             }
             keep = aside.data();
@@ -125,7 +125,7 @@ bool StringSpace::make_room(std::uint32_t length) {
             if (units > max_units) throw std::bad_alloc();
             larger.resize(units * kStringUnitBytes);
         } catch (const std::bad_alloc&) {
-            raise_error(82, kInfoGrow);
+            raise_error(ErrorNumber::StringSpaceFull, kInfoGrow);
             return false;
         }
         compact_into(larger.data());

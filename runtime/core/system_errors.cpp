@@ -7,26 +7,27 @@
 
 namespace quarn {
 
-int runtime_error_for_system_error(std::uint32_t code) {
+ErrorNumber runtime_error_for_system_error(std::uint32_t code) {
+    using enum ErrorNumber;
     switch (code) {
-        case 1: return 5;
-        case 2: case 3: case 110: return 63;
-        case 4: case 113: return 66;
-        case 5: case 12: case 32: case 33: return 75;
-        case 8: return 7;
-        case 11: case 26: case 27: return 71;
-        case 15: case 16: case 17: case 21: return 72;
-        case 18: case 29: case 112: return 67;
-        case 19: return 73;
-        case 20: case 28: case 34: return 60;
-        case 30: return 54;
-        case 50: return 28;
-        case 65: case 123: case 267: return 55;
-        case 80: case 183: return 64;
-        case 87: return 5;
-        case 108: return 59;
-        case 111: return 61;
-        default: return 27;
+        case 1: return BadArgument;                                  // invalid function
+        case 2: case 3: case 110: return FileNotFound;              // file, path not found; open failed
+        case 4: case 113: return TooManyFiles;                      // too many open files, no more search handles
+        case 5: case 12: case 32: case 33: return AccessDenied;     // access denied, invalid access, sharing, lock
+        case 8: return OutOfMemory;
+        case 11: case 26: case 27: return UnreadableDisk;           // bad format, not our disk, sector not found
+        case 15: case 16: case 17: case 21: return DriveNotReady;   // invalid drive, current dir, other device, not ready
+        case 18: case 29: case 112: return DiskFull;                // no more files, write fault, disk full
+        case 19: return WriteProtected;
+        case 20: case 28: case 34: return DeviceUnavailable;        // bad unit, out of paper, wrong disk
+        case 30: return InputPastEnd;                                // read fault
+        case 50: return NotSupported;
+        case 65: case 123: case 267: return BadFileName;            // network access denied, invalid name, a directory
+        case 80: case 183: return FileExists;
+        case 87: return BadArgument;                                 // invalid parameter
+        case 108: return DriveLocked;
+        case 111: return BufferOverflow;
+        default: return SystemFailure;
     }
 }
 

@@ -11,7 +11,7 @@ constexpr std::uint32_t kInfoPush = 0x1210;
 ValueSlot* next_slot_slowly(ValueStack& stack) {
     if (!stack.slots) stack.slots = std::make_unique<std::array<ValueSlot, kValueStackSlots>>();
     if (stack.count >= kValueStackSlots) {
-        raise_error(16, kInfoPush);
+        raise_error(ErrorNumber::ValueStackFull, kInfoPush);
         return nullptr;
     }
     return &(*stack.slots)[static_cast<std::size_t>(stack.count)];

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "base/cp932.h"
+#include "runtime/core/errors.h"
 #include "runtime/core/runtime.h"
 #include "tests/support/fake_platform.h"
 
@@ -23,24 +25,18 @@ protected:
         const auto& cells = runtime.window.image.cells[static_cast<size_t>(row)];
         return std::string(reinterpret_cast<const char*>(cells.chars.data()) + from, static_cast<size_t>(count));
     }
-    // Runs `body`, which must end in a runtime error; returns its number.
-    template <typename F>
-    int error_of(F body) {
-        runtime.frame.trap = [] {};
-        runtime.errors = ErrorState{};
-        try {
-            body();
-        } catch (const TrapJump&) {
-            runtime.frame.trap = nullptr;
-            return runtime.errors.number;
-        }
-        runtime.frame.trap = nullptr;
-        return 0;
+    // Runs `body`, which must end in a runtime error; returns its number (0 when it ran
+    // through). The error, its line included, stays in `caught`; the runtime's trap and
+    // error record are as they were before.
+    int error_of(const std::function<void()>& body) {
+        caught = run_with_stand_in_trap(body);
+        return static_cast<int>(caught.number);
     }
 
     FakePlatform platform;
     Runtime runtime;
     RuntimeScope scope;
+    CaughtError caught;
 };
 
 }  // namespace quarn::testing
