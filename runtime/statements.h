@@ -11,13 +11,21 @@
 #include <string_view>
 #include <type_traits>
 
+// The runtime headers below are part of the statements: the game includes this one header
+// and may use what they declare (the layer check holds it to that).
 #include "base/cp932.h"
+#include "runtime/console/file_aside.h"
+#include "runtime/console/files.h"
 #include "runtime/console/key_codes.h"
+#include "runtime/console/key_reads.h"
 #include "runtime/console/random.h"
+#include "runtime/console/showing.h"
+#include "runtime/console/sound.h"
 #include "runtime/console/text_screen.h"
 #include "runtime/core/arrays.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/frame.h"
+#include "runtime/core/numbers.h"
 #include "runtime/core/str.h"
 
 namespace quarn {

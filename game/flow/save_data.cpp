@@ -6,8 +6,6 @@
 
 #include "game/globals.h"
 #include "game/routines.h"
-#include "runtime/console/file_aside.h"
-#include "runtime/console/files.h"
 
 namespace quarn::game {
 namespace {

@@ -9,8 +9,6 @@
 #include "game/play/lamps.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
-#include "runtime/console/key_reads.h"
-#include "runtime/console/showing.h"
 
 namespace quarn::game {
 

@@ -6,7 +6,7 @@
 #include "game/globals.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
-#include "runtime/core/numbers.h"
+#include "runtime/statements.h"
 
 namespace quarn::game {
 namespace {

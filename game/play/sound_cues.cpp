@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/globals.h"
-#include "runtime/console/sound.h"
+#include "runtime/statements.h"
 
 namespace quarn::game {
 

@@ -1,7 +1,7 @@
 // Stage files: the name from the stage number and the checked loader.
 #include "game/globals.h"
 #include "game/routines.h"
-#include "runtime/core/numbers.h"
+#include "runtime/statements.h"
 
 namespace quarn::game {
 
