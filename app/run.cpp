@@ -1,4 +1,5 @@
 // The quarn command: picks the backend from the command line and runs a program on it.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,14 +56,35 @@ bool is_folder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Where the game's data\ files are, decided once before the program runs: a folder that
-// holds data/ (the source tree, a portable copy) plays from there as it is; elsewhere an
-// installed copy reads the installed stages and sounds and keeps the save in the player's
-// data folder. False, said on stderr, when there is no data in either place.
+// Whether data/ here holds something of the game's: its save, a stage or a sound. A data/
+// of some other use (~/data) does not make the game look for its stages there.
+bool holds_game_data(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const bool stage = name.size() == 8 && name.starts_with("s") && name.ends_with(".oto");
+        const bool sound = name.size() == 8 && name.starts_with("se") && name.ends_with(".wav");
+        if (name == "QUARN.otk" || stage || sound) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Where the game's data\ files are, decided once before the program runs: a folder whose
+// data/ holds the game's files (the source tree, a portable copy) plays from there as it
+// is; elsewhere an installed copy reads the installed stages and sounds and keeps the save
+// in the player's data folder; with no installed copy, any data/ here is taken as before.
+// False, said on stderr, when there is no data in any of these places.
 bool choose_data_folders() {
-    if (is_folder("data")) return true;
+    if (holds_game_data("data")) return true;
     const std::string installed = quarn::platform::posix::installed_data_folder();
     if (!is_folder(installed)) {
+        if (is_folder("data")) return true;
         char cwd[PATH_MAX];
         const std::string here = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/data" : "./data";
         std::cerr << "quarn: no game data found: neither " << here << " nor " << installed

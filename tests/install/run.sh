@@ -77,9 +77,9 @@ cp "$build/quarn" "$work/lone/bin/quarn"
 one_line "no data" "$elsewhere/data" "$work/lone/bin/quarn"
 grep -qF "share/quarn/data" "$work/err" || fail "no data: the installed folder is not named"
 
-# Played as a player would, in a terminal from another folder (with tmux): stage 1 comes
-# from the installed data, and a changed fall speed is saved in the player's data folder
-# and read again at the next start.
+# Played as a player would, in a terminal from the home folder (with tmux), where a data/
+# folder of some other use lies: stage 1 comes from the installed data, and a changed fall
+# speed is saved in the player's data folder and read again at the next start.
 if command -v tmux >/dev/null; then
     socket="quarn-install-test-$$"
     tmux_() { tmux -L "$socket" "$@"; }
@@ -87,7 +87,7 @@ if command -v tmux >/dev/null; then
     start_game() {
         tmux_ kill-server 2>/dev/null
         tmux_ -f /dev/null new-session -d -s t -x 80 -y 24 \
-            "cd '$elsewhere' && env -i HOME='$work/home' PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy '$quarn' --terminal; echo EXIT=\$?; sleep 60"
+            "cd '$work/home' && env -i HOME='$work/home' PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy '$quarn' --terminal; echo EXIT=\$?; sleep 60"
         tmux_ set-option -g status off >/dev/null
     }
     wait_for() {
@@ -101,6 +101,8 @@ if command -v tmux >/dev/null; then
     }
     key() { tmux_ send-keys -t t "$@"; sleep 0.4; }
     save="$work/home/.local/share/quarn/data/QUARN.otk"
+    mkdir -p "$work/home/data"
+    echo "not the game's" >"$work/home/data/notes.txt"
     start_game
     if wait_for "9. "; then
         key 1
@@ -119,7 +121,7 @@ if command -v tmux >/dev/null; then
         [ -f "$save" ] || fail "no save file in the player's data folder"
         grep -q '^"QUARN-data","[0-9]*",2.5,' "$save" 2>/dev/null || fail "the save does not hold the fall speed 2.5"
         [ -e "$prefix/share/quarn/data/QUARN.otk" ] && fail "the save went into the installed data"
-        [ -e "$elsewhere/data" ] && fail "a data folder was made where the game was started"
+        [ "$(ls "$work/home/data")" = notes.txt ] || fail "the game wrote into the data/ where it was started"
         start_game
         wait_for "9. " && key 7 && wait_for "2.5" || fail "the next start did not read the fall speed back"
         tmux_ kill-server 2>/dev/null
