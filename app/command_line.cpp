@@ -38,7 +38,7 @@ std::string help_text() {
            "stage. Menus: the digit of an item. Window: Alt+Enter or F11 for fullscreen;\n"
            "Ctrl+C stops the program.\n"
            "\n"
-           "Files: started in a folder that holds data/, quarn plays from there; otherwise\n"
+           "Files: started where data/ holds the game's files, quarn plays from there; else\n"
            "it reads the installed stages and sounds and keeps the save file in\n"
            "$XDG_DATA_HOME/quarn/data (~/.local/share/quarn/data), where a stage file of\n"
            "your own is read first. Settings: $XDG_CONFIG_HOME/quarn (~/.config/quarn).\n"
