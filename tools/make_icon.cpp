@@ -38,13 +38,16 @@ int main(int argc, char** argv) {
             const quarn::Glyph& glyph =
                 font.pair(static_cast<std::uint8_t>(code[0]), static_cast<std::uint8_t>(code[1]));
             const int left = (i % 2) * kCell_px, top = (i / 2) * kCell_px;
+            // As the text window shows the colour number with its default display function.
+            constexpr int kDefaultFunction = 4;
+            const quarn::platform::Rgb ink = quarn::palette::resolve(letters[i].colour, kDefaultFunction, 0).text;
             for (int y = 0; y < 16; ++y) {
                 for (int x = 0; x < glyph.width; ++x) {
                     if (!(glyph.rows[static_cast<std::size_t>(y)] & (0x8000u >> x))) continue;
                     for (int dy = 0; dy < scale; ++dy)
                         for (int dx = 0; dx < scale; ++dx)
                             pixels[static_cast<std::size_t>(((top + y) * scale + dy) * side_px + (left + x) * scale + dx)] =
-                                quarn::palette::kForeground[letters[i].colour];
+                                ink;
                 }
             }
         }
