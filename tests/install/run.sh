@@ -84,11 +84,18 @@ if command -v tmux >/dev/null; then
     socket="quarn-install-test-$$"
     tmux_() { tmux -L "$socket" "$@"; }
     trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+    # One plain shell in the session; each start of the game is typed into it.
+    tmux_ -f /dev/null new-session -d -s t -x 80 -y 24 \
+        "env -i HOME='$work/home' PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy PS1='$ ' bash --norc --noprofile"
+    tmux_ set-option -g status off >/dev/null
     start_game() {
-        tmux_ kill-server 2>/dev/null
-        tmux_ -f /dev/null new-session -d -s t -x 80 -y 24 \
-            "cd '$work/home' && env -i HOME='$work/home' PATH='$PATH' TERM=xterm-256color LANG=C.UTF-8 SDL_AUDIODRIVER=dummy '$quarn' --terminal; echo EXIT=\$?; sleep 60"
-        tmux_ set-option -g status off >/dev/null
+        tmux_ send-keys -t t -l -- "clear; cd '$work/home' && '$quarn' --terminal; echo EXIT=\$?"
+        tmux_ send-keys -t t Enter
+        # The screen of the run before is gone before the next one is looked at.
+        for _ in $(seq 50); do
+            tmux_ capture-pane -t t -p | grep -q "EXIT=0" || break
+            sleep 0.1
+        done
     }
     wait_for() {
         for _ in $(seq 150); do
@@ -118,6 +125,7 @@ if command -v tmux >/dev/null; then
         wait_for "9. "
         key 9
         wait_for "EXIT=0"
+        sleep 0.3
         [ -f "$save" ] || fail "no save file in the player's data folder"
         grep -q '^"QUARN-data","[0-9]*",2.5,' "$save" 2>/dev/null || fail "the save does not hold the fall speed 2.5"
         [ -e "$prefix/share/quarn/data/QUARN.otk" ] && fail "the save went into the installed data"
