@@ -11,7 +11,38 @@ const char* usage_text() {
     return "usage: quarn [--scale N] [--font FILE]\n"
            "       quarn --terminal\n"
            "       quarn --headless --script FILE [--dump-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
-           "             [--sound-log FILE]\n";
+           "             [--sound-log FILE]\n"
+           "       quarn --help | --version\n";
+}
+
+std::string help_text() {
+    return std::string(usage_text()) +
+           "\n"
+           "QUARN, a falling-digit puzzle game: a landed piece clears itself and its neighbours\n"
+           "when their digits add up to ten. Without options it plays in a window.\n"
+           "\n"
+           "  --scale N         the window at N times 640 x 384 (1-16); without it, the scale\n"
+           "                    of the last run, or the largest that fits the screen\n"
+           "  --font FILE       draw the text with this GNU Unifont .hex file\n"
+           "  --terminal        play inside this terminal (UTF-8, at least 80 x 24)\n"
+           "  --headless        play on a virtual clock without a display, by a script:\n"
+           "  --script FILE     one command a line: wait MS, key NAME, type TEXT, dump NAME, close\n"
+           "  --dump-dir DIR    where dumps go (.txt, .col, .png; default: the current folder)\n"
+           "  --start TIME      the virtual clock's start, \"YYYY-MM-DD HH:MM:SS.mmm\"\n"
+           "  --sound-log FILE  write every sound command of the run to FILE\n"
+           "  -h, --help        show this help\n"
+           "  --version         show the version\n"
+           "\n"
+           "Keys in play: Left/Right move the piece, Down drops it, Space turns a falling\n"
+           "piece round and its digit into its complement to ten, P pauses, Esc leaves the\n"
+           "stage. Menus: the digit of an item. Window: Alt+Enter or F11 for fullscreen;\n"
+           "Ctrl+C stops the program.\n"
+           "\n"
+           "Files: started where data/ holds the game's files, quarn plays from there; else\n"
+           "it reads the installed stages and sounds and keeps the save file in\n"
+           "$XDG_DATA_HOME/quarn/data (~/.local/share/quarn/data), where a stage file of\n"
+           "your own is read first. Settings: $XDG_CONFIG_HOME/quarn (~/.config/quarn).\n"
+           "More in the manual: man quarn\n";
 }
 
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error) {
@@ -61,6 +92,8 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             if (!value(cl.font)) return std::nullopt;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -18,11 +18,16 @@ struct CommandLine {
     int scale = 0;          // window scale; 0 = the largest that fits
     std::string font;       // empty: the installed Unifont
     bool help = false;
+    bool version = false;
 };
 
 // Nothing, with `error` set, when the arguments are not understood.
 std::optional<CommandLine> parse_command_line(const std::vector<std::string>& args, std::string& error);
 
+// The forms of the command line, for a mistake in it.
 const char* usage_text();
+
+// --help: the forms, each option, the keys and where the files go.
+std::string help_text();
 
 }  // namespace quarn

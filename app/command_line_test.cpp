@@ -31,6 +31,11 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
     EXPECT_EQ(headless->script, "s.txt");
     EXPECT_EQ(headless->dump_dir, "out");
     EXPECT_EQ(headless->sound_log, "snd.log");
+
+    auto version = parse_command_line({"--version"}, error);
+    ASSERT_TRUE(version) << error;
+    EXPECT_TRUE(version->version);
+    EXPECT_FALSE(none->version);
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {

@@ -3,4 +3,4 @@
 #include "app/demo_program.h"
 #include "app/run.h"
 
-int main(int argc, char** argv) { return quarn::run_command(argc, argv, quarn::demo::program); }
+int main(int argc, char** argv) { return quarn::run_command(argc, argv, quarn::demo::program, quarn::ProgramData::None); }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "base/cp932.h"
+#include "platform/common/data_folders.h"
 #include "platform/common/wave_file.h"
 
 namespace quarn::platform {
@@ -109,6 +110,7 @@ SoundPlay parse_sound_command(std::string_view command) {
 SoundPlay check_sound_command(std::string_view command) {
     SoundPlay play = parse_sound_command(command);
     if (play.code != SoundCode::Ok) return play;
+    play.path = data_path(play.path, DataUse::Read);
 
     struct stat st {};
     if (::stat(play.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return answer(SoundCode::FileNotFound);

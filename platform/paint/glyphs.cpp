@@ -54,7 +54,7 @@ bool parse_line(const std::string& line, char32_t& code, Glyph& glyph) {
 
 GlyphSet GlyphSet::load(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read the font file " + path + ": " + std::strerror(errno));
+    if (!in) throw FontError("cannot read the font file " + path + ": " + std::strerror(errno));
     GlyphSet set;
     std::string line;
     while (std::getline(in, line)) {
@@ -62,7 +62,7 @@ GlyphSet GlyphSet::load(const std::string& path) {
         Glyph glyph;
         if (parse_line(line, code, glyph)) set.glyphs_[code] = glyph;
     }
-    if (set.glyphs_.empty()) throw std::runtime_error("the font file " + path + " holds no glyphs");
+    if (set.glyphs_.empty()) throw FontError("the font file " + path + " holds no glyphs");
     return set;
 }
 

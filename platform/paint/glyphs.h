@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -13,9 +14,14 @@ struct Glyph {
     std::array<std::uint16_t, 16> rows{};    // bit 15 is the leftmost pixel
 };
 
+// A font file that cannot be read or holds no glyphs, named in the message.
+struct FontError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 class GlyphSet {
 public:
-    // Reads a .hex file; throws std::runtime_error naming the file when it cannot.
+    // Reads a .hex file; throws FontError naming the file when it cannot.
     static GlyphSet load(const std::string& path);
 
     // The glyph as stored in the font (width 0 when the font has none).

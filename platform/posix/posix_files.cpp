@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/cp932.h"
+#include "platform/common/data_folders.h"
 #include "platform/posix/posix_files.h"
 
 namespace quarn::platform::posix {
@@ -63,6 +64,10 @@ std::string native(const std::string& path) {
         if (c == '\\') c = '/';
     return p;
 }
+
+// The machine path of `path` where the game's data files are looked up (for an installed
+// copy: the player's folder or the installed one).
+std::string located(const std::string& path, DataUse use) { return data_path(native(path), use); }
 
 constexpr std::uint32_t kAccessDenied = 5;
 
@@ -141,8 +146,9 @@ std::uint32_t open_replacement(const std::string& path, FileHandle& handle) {
 }  // namespace
 
 std::uint32_t file_open(const std::string& path, FileAccess access, FileCreate create, FileHandle& handle) {
-    if (create == FileCreate::Replace) return open_replacement(native(path), handle);
-    const std::string p = native(path);
+    const bool reads_only = access == FileAccess::Read && create == FileCreate::OpenExisting;
+    const std::string p = located(path, reads_only ? DataUse::Read : DataUse::Write);
+    if (create == FileCreate::Replace) return open_replacement(p, handle);
     int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
     // Non-blocking for the open only: a FIFO would otherwise wait here for a partner.
     flags |= O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
@@ -240,7 +246,7 @@ std::uint32_t file_close(FileHandle handle) {
 
 std::uint32_t file_set_aside(const std::string& path, std::string& moved_to) {
     moved_to.clear();
-    const std::optional<std::string> target = link_target(native(path));
+    const std::optional<std::string> target = link_target(located(path, DataUse::Write));
     if (!target) return system_code(ELOOP);
     struct stat st {};
     if (::lstat(target->c_str(), &st) != 0) return errno == ENOENT ? 0 : system_code(errno);
@@ -269,6 +275,8 @@ std::uint32_t file_set_aside(const std::string& path, std::string& moved_to) {
 std::string full_path(const std::string& path) {
     // Stays in the runtime's CP932; file_open converts it.
     if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return path;
+    if (const std::string p = native(path), where = data_path(p, DataUse::Read); where != p)
+        return cp932::from_utf8(where);
     char cwd[PATH_MAX];
     if (!::getcwd(cwd, sizeof cwd)) return path;
     return cp932::from_utf8(cwd) + "/" + path;
@@ -276,7 +284,7 @@ std::string full_path(const std::string& path) {
 
 PathKind path_kind(const std::string& path) {
     struct stat st {};
-    if (::stat(native(path).c_str(), &st) != 0) return PathKind::None;
+    if (::stat(located(path, DataUse::Read).c_str(), &st) != 0) return PathKind::None;
     if (S_ISDIR(st.st_mode)) return PathKind::Directory;
     return S_ISREG(st.st_mode) ? PathKind::File : PathKind::None;
 }

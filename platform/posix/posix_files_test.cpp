@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/cp932.h"
+#include "platform/common/data_folders.h"
 #include "tests/support/fake_platform.h"
 
 namespace quarn::platform {
@@ -131,6 +133,49 @@ TEST_F(PosixFiles, ADamagedFileIsMovedAsideUnderAFreeName) {
     EXPECT_EQ(moved, path("data/QUARN.otk.damaged.2"));
     EXPECT_EQ(bytes_of("data/QUARN.otk.damaged"), "first");
     EXPECT_EQ(bytes_of("data/QUARN.otk.damaged.2"), "second");
+    EXPECT_FALSE(fs::exists(path("data/QUARN.otk")));
+}
+
+// An installed copy, as the game sees it through the runtime's calls: "data\\" names read
+// the player's stage first and the installed one otherwise, and the save, its set-aside
+// copy and its temporary file all stay in the player's folder.
+TEST_F(PosixFiles, AnInstalledCopyKeepsTheSaveInThePlayersFolder) {
+    fs::create_directories(dir / "share");
+    make("share/s001.oto", "installed 1");
+    make("share/s002.oto", "installed 2");
+    const std::string own = path("xdg/quarn/data");
+    use_data_folders(DataFolders{own, path("share")});
+    struct Restore {
+        ~Restore() { use_data_folders(std::nullopt); }
+    } restore;
+
+    auto read_whole = [&](const std::string& name) {
+        FileHandle h = 0;
+        std::string text(64, '\0');
+        std::size_t got = 0;
+        if (p.file_open(p.full_path(name), FileAccess::Read, FileCreate::OpenExisting, h) != 0) return std::string("?");
+        p.file_read(h, text.data(), text.size(), got);
+        p.file_close(h);
+        return text.substr(0, got);
+    };
+    EXPECT_EQ(p.path_kind("data\\s002.oto"), PathKind::File);
+    EXPECT_EQ(read_whole("data\\s002.oto"), "installed 2");
+    EXPECT_EQ(p.path_kind("data\\QUARN.otk"), PathKind::None);
+
+    EXPECT_EQ(save(cp932::to_utf8(p.full_path("data\\QUARN.otk")), "saved"), 0u);
+    EXPECT_EQ(bytes_of("xdg/quarn/data/QUARN.otk"), "saved");
+    EXPECT_EQ(p.path_kind("data\\QUARN.otk"), PathKind::File);
+    EXPECT_EQ(read_whole("data\\QUARN.otk"), "saved");
+
+    // The player's own stage 1 is read before the installed one.
+    make("xdg/quarn/data/s001.oto", "mine");
+    EXPECT_EQ(read_whole("data\\s001.oto"), "mine");
+
+    std::string moved_to;
+    EXPECT_EQ(p.file_set_aside(p.full_path("data\\QUARN.otk"), moved_to), 0u);
+    EXPECT_EQ(cp932::to_utf8(moved_to), own + "/QUARN.otk.damaged");
+    EXPECT_EQ(bytes_of("share/s001.oto"), "installed 1");
+    EXPECT_FALSE(fs::exists(path("share/QUARN.otk")));
     EXPECT_FALSE(fs::exists(path("data/QUARN.otk")));
 }
 

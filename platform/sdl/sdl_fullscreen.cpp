@@ -65,6 +65,10 @@ bool has_window_manager(SDL_Window* window) {
     return true;
 }
 
+bool Fullscreen::on(SDL_Window* window) const {
+    return placed_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void Fullscreen::toggle(SDL_Window* window) {
     if (placed_) {
         SDL_SetWindowSize(window, saved_.w, saved_.h);

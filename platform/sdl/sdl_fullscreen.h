@@ -12,6 +12,8 @@ namespace quarn::platform::sdl {
 class Fullscreen {
 public:
     void toggle(SDL_Window* window);
+    // Whether the window is fullscreen, either way.
+    bool on(SDL_Window* window) const;
 
 private:
     bool placed_ = false;  // fullscreen made by placing the window over the display

@@ -20,12 +20,18 @@
 #include "platform/posix/posix_platform.h"
 #include "platform/posix/signal_watch.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/window_settings.h"
 
 namespace quarn::platform {
 namespace {
 
 // A blocking wait wakes at least this often to look for signals.
 constexpr std::int64_t kSignalCheckInterval_ms = 100;
+
+// Video drivers that show nothing.
+bool invisible(const char* driver) {
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
 
 // SDL's video subsystem, from start to SDL_Quit.
 class VideoSession {
@@ -35,7 +41,15 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A text console has no business keeping the screen saver away.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw NoDisplay(SDL_GetError());
+        // Without a display SDL falls back on a driver that shows nothing: the game would
+        // run where nobody sees it. Only asked for by name (tests) is such a driver taken.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!invisible(driver) || (asked && *asked)) return;
+        const std::string reason = std::string("only SDL's ") + driver + " video driver could start";
+        SDL_Quit();
+        throw NoDisplay(reason);
     }
     ~VideoSession() { SDL_Quit(); }
     VideoSession(const VideoSession&) = delete;
@@ -58,18 +72,19 @@ Uint32 box_flags(MessageIcon icon) {
     return SDL_MESSAGEBOX_INFORMATION;
 }
 
-// Video drivers that show nothing, so a message box would have no place to go.
-bool video_is_visible() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
-}
+// A message box needs a driver that shows something.
+bool video_is_visible() { return !invisible(SDL_GetCurrentVideoDriver()); }
 
 class SdlPlatform final : public PosixPlatform {
 public:
     explicit SdlPlatform(const SdlOptions& options)
         : font_(CellFont::load(options.font_path)), scale_(options.scale) {}
 
-    std::string open_window(const std::string& title) override { return window_.open(cp932::to_utf8(title), scale_); }
+    std::string open_window(const std::string& title) override {
+        settings_ = sdl::read_window_settings(sdl::window_settings_file());
+        return window_.open(cp932::to_utf8(title), scale_, settings_ ? settings_->scale : 0,
+                            settings_ && settings_->fullscreen);
+    }
 
     std::optional<Event> poll_event() override {
         if (signals_.take()) return Event::close();
@@ -114,6 +129,7 @@ public:
 
     // The end of the run: the window goes at once, and a sound still playing fades out.
     void finish() {
+        keep_window_settings();
         window_.close();
         audio_.fade_out();
     }
@@ -126,6 +142,14 @@ public:
     }
 
 private:
+    // The scale and fullscreen the window ends with are the next start's; the file is
+    // written only when they changed.
+    void keep_window_settings() {
+        if (!window_.handle()) return;
+        const sdl::WindowSettings now{window_.chosen_scale(), window_.is_fullscreen()};
+        if (settings_ != now) sdl::write_window_settings(sdl::window_settings_file(), now);
+    }
+
     // Handles one SDL event: window matters here, anything for the program into `pending_`.
     void take(const SDL_Event& event) {
         switch (event.type) {
@@ -183,6 +207,7 @@ private:
     std::deque<Event> pending_;
     std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
     bool ctrl_held_ = false;  // as of the last key event, for the text that follows it
+    std::optional<sdl::WindowSettings> settings_;  // as read at the start
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/platform.h"
@@ -13,7 +14,13 @@ struct SdlOptions {
     int scale = 0;          // whole-number window scale; 0 = the largest that fits, at least 2
 };
 
-// Throws std::runtime_error with a readable reason when SDL or the font cannot be set up.
+// SDL found no display to open a window on (no X server or Wayland compositor reachable).
+struct NoDisplay : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws NoDisplay when there is no display, FontError (platform/paint/glyphs.h) when the
+// font cannot be read, std::runtime_error with a readable reason for anything else.
 std::unique_ptr<Platform> make_sdl_platform(const SdlOptions& options);
 
 // Ends the process once the program has ended on a platform from make_sdl_platform: closes

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <vector>
 
@@ -41,7 +43,11 @@ void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError
 
 class SdlPlatformTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // The window's settings of the player's own runs stay out of the tests.
+        setenv("QUARN_REGISTRY_DIR", ("/nonexistent/quarn-test-" + std::to_string(getpid())).c_str(), 1);
+    }
 
     void SetUp() override {
         platform_ = make_sdl_platform(SdlOptions{QUARN_FONT_FILE, 0});

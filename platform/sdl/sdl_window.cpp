@@ -1,6 +1,8 @@
 // The game window: an SDL window, its renderer and the texture that holds the composed frame.
 #include "platform/sdl/sdl_window.h"
 
+#include <algorithm>
+
 #include "platform/paint/compose.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_layout.h"
@@ -32,16 +34,23 @@ void Window::close() {
     window_ = nullptr;
 }
 
-std::string Window::open(const std::string& title_utf8, int scale) {
+std::string Window::open(const std::string& title_utf8, int scale, int remembered_scale, bool fullscreen) {
     if (window_) return "the window is already open";
     if (scale <= 0) {
         SDL_Rect usable{};
-        scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h, kGridWidth_px, kGridHeight_px)
-                                                             : fitting_scale(0, 0, kGridWidth_px, kGridHeight_px);
+        const int fitting = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                                ? fitting_scale(usable.w, usable.h, kGridWidth_px, kGridHeight_px)
+                                : fitting_scale(0, 0, kGridWidth_px, kGridHeight_px);
+        scale = remembered_scale > 0 ? std::min(remembered_scale, fitting) : fitting;
     }
     window_ = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kGridWidth_px * scale,
                                kGridHeight_px * scale, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window_) return sdl_reason("cannot create the window");
+    // Smaller than one whole scale, the grid's text would be scaled down past reading: the
+    // window manager is told to refuse it.
+    SDL_SetWindowMinimumSize(window_, kGridWidth_px, kGridHeight_px);
+    windowed_scale_ = scale;
+    if (fullscreen) fullscreen_.toggle(window_);
     if (!wants_renderer(window_)) {
         // No graphics hardware: frames go straight into the window's surface, which SDL
         // would otherwise back with a texture of an OpenGL renderer of its own.
@@ -121,8 +130,23 @@ void Window::redraw() {
 
 void Window::toggle_fullscreen() {
     if (!window_) return;
+    if (!is_fullscreen()) windowed_scale_ = window_scale();
     fullscreen_.toggle(window_);
     redraw();
+}
+
+bool Window::is_fullscreen() const { return window_ && fullscreen_.on(window_); }
+
+int Window::window_scale() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return std::max(1, std::min(w / kGridWidth_px, h / kGridHeight_px));
+}
+
+int Window::chosen_scale() const {
+    if (!window_) return 0;
+    return is_fullscreen() ? windowed_scale_ : window_scale();
 }
 
 }  // namespace quarn::platform::sdl

@@ -21,9 +21,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens the window at `scale` times the grid (0: the largest that fits the display, at
-    // least 2). Returns "" or the reason it failed.
-    std::string open(const std::string& title_utf8, int scale);
+    // Opens the window at `scale` times the grid; with no scale (0), at the scale of the
+    // last run when one is `remembered` and it fits the display, else at the largest that
+    // fits (at least 2). Fullscreen at once when `fullscreen`. The window never gets smaller
+    // than the grid at scale 1. Returns "" or the reason it failed.
+    std::string open(const std::string& title_utf8, int scale, int remembered_scale = 0, bool fullscreen = false);
     SDL_Window* handle() const { return window_; }
 
     // Composes and shows the screen when it changed since the frame on show. A frame that is
@@ -36,6 +38,10 @@ public:
     void reload_texture();
 
     void toggle_fullscreen();
+    bool is_fullscreen() const;
+    // The whole-number scale the player has given the window: what its size holds, or what
+    // it held before it went fullscreen. 0 when it is not open.
+    int chosen_scale() const;
 
     // Destroys the window (nothing happens when it is not open).
     void close();
@@ -43,8 +49,11 @@ public:
 private:
     bool make_texture(int width_px, int height_px);
 
+    int window_scale() const;
+
     SDL_Window* window_ = nullptr;
     Fullscreen fullscreen_;
+    int windowed_scale_ = 0;  // the scale before fullscreen
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int texture_width_px_ = 0;
