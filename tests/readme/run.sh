@@ -3,7 +3,9 @@
 # makes now, and every key of its key table is one the program takes.
 #   run.sh QUARN PNG_COMPARE
 # A key of play or of a menu is pressed in a headless run at the place the table names;
-# the screen must then differ from the same run without the key. A key of the window,
+# the screen must then differ from the same run with "~" pressed instead, a key the game
+# takes nowhere (an ignored key is not enough to compare with nothing: the menus redraw
+# themselves after any key). A key of the window,
 # which the headless mode cannot press, must be named by `quarn --help` and by the
 # manual page's KEYS section.
 set -u
@@ -12,6 +14,7 @@ png_compare=$(readlink -f "$2")
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+[ -x "$quarn" ] && [ -x "$png_compare" ] || { echo "readme: usage: run.sh QUARN PNG_COMPARE"; exit 2; }
 failed=0
 fail() { echo "readme: $*"; failed=1; }
 
@@ -52,13 +55,14 @@ prelude() {
     esac
 }
 
-# Runs a prelude, then the key (none for the baseline), and dumps the screen 100 ms later.
+# Runs a prelude, then the key, and dumps the screen a second
+# later: long enough for a fast drop to show, which starts at the piece's next row step.
 probe() {  # place key out_name
     local dir=$work/probe/$3
     mkdir -p "$dir/data" "$dir/out"
     cp "$repo"/data/*.oto "$repo"/data/*.wav "$dir/data/"
     [ "$1" = "game over" ] && cp "$repo"/tests/e2e/game_over_retry/data/s001.oto "$dir/data/"
-    { prelude "$1"; [ -n "$2" ] && printf 'key %s\n' "$2"; printf 'wait 100\ndump screen\n'; } >"$dir/script.txt"
+    { prelude "$1"; printf 'key %s\n' "$2"; printf 'wait 1000\ndump screen\n'; } >"$dir/script.txt"
     (cd "$dir" && QUARN_REGISTRY_DIR="$dir/registry" SDL_AUDIODRIVER=dummy \
         "$quarn" --headless --script script.txt --dump-dir out >"$dir/log" 2>&1) \
         || { echo "    $(tail -1 "$dir/log")"; return 1; }
@@ -84,12 +88,12 @@ while IFS='|' read -r _ keys place _; do
             fail "key $key: no way to reach the place \"$place\""; continue
         fi
         slug=$(echo "$place" | tr ' ' _)
-        [ -f "$work/base_$slug" ] || probe "$place" "" "base_$slug" >"$work/base_$slug" \
+        [ -f "$work/base_$slug" ] || probe "$place" "~" "base_$slug" >"$work/base_$slug" \
             || { fail "the place \"$place\" cannot be reached"; continue; }
         if ! probe "$place" "$key" "${slug}_$checked" >"$work/with_key"; then
             fail "key $key ($place): the headless mode does not take it"
         elif cmp -s "$work/base_$slug" "$work/with_key"; then
-            fail "key $key ($place): the screen does not change, the game does not take it there"
+            fail "key $key ($place): the screen is as after a key the game ignores; it does not take this key there"
         fi
     done
 done <<<"$table"
