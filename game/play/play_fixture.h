@@ -49,6 +49,7 @@ protected:
     // The cue numbers played since the last call, in order.
     std::vector<int> cues() {
         std::vector<int> out;
+        out.reserve(platform.sound_commands.size());
         for (const auto& c : platform.sound_commands) out.push_back(std::stoi(c.substr(c.size() - 6, 2)));
         platform.sound_commands.clear();
         return out;

@@ -67,9 +67,9 @@ TEST_F(StrTest, CopiesAreIndependentAndMovesHandOver) {
 
     Str c = std::move(a);
     EXPECT_EQ(s(c), "two");
-    EXPECT_EQ(s(a), "");
+    EXPECT_EQ(s(a), "");  // NOLINT(bugprone-use-after-move): a moved-from string is empty
     a = c + c;
-    b = b;
+    b = b;  // NOLINT(clang-diagnostic-self-assign-overloaded): assigning a string to itself keeps it
     c = left(c, 1);
     swap(a, b);
     EXPECT_EQ(s(a), "one");

@@ -167,7 +167,7 @@ TEST(ScriptTest, OnlyARegularFileOfBoundedSizeIsRead) {
     const std::filesystem::path& dir = tmp.dir();
     const std::string fifo = (dir / "fifo").string(), big = (dir / "big").string(), good = (dir / "good").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream{big};
+    tmp.make("big", "");
     std::filesystem::resize_file(big, kMaxScriptBytes + 1);  // sparse: nothing is written
     std::ofstream(good) << "wait 5\n";
     const struct {
