@@ -69,7 +69,8 @@ TEST_F(StrTest, CopiesAreIndependentAndMovesHandOver) {
     EXPECT_EQ(s(c), "two");
     EXPECT_EQ(s(a), "");  // NOLINT(bugprone-use-after-move): a moved-from string is empty
     a = c + c;
-    b = b;  // NOLINT(clang-diagnostic-self-assign-overloaded): assigning a string to itself keeps it
+    Str& same = b;
+    b = same;  // a string assigned to itself keeps its text
     c = left(c, 1);
     swap(a, b);
     EXPECT_EQ(s(a), "one");
