@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tools/sound_measures.h"
 #include "tools/sound_synthesis.h"
 #include "tools/wave_writer.h"
 
@@ -86,44 +87,6 @@ std::optional<Wave> parse_wave(const std::string& b, std::string& why) {
     return std::nullopt;
 }
 
-double decibels(double fraction) { return 20 * std::log10(fraction); }
-
-double peak_of(const Wave& w) {
-    int peak = 0;
-    for (std::int16_t v : w.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    return peak / 32767.0;
-}
-
-// The RMS of the loudest stretch of kLoudnessWindow_s (a shorter sound padded with silence).
-double loudest_rms(const Wave& w) {
-    const auto window = static_cast<std::size_t>(kLoudnessWindow_s * w.rate);
-    double energy = 0, loudest = 0;
-    for (std::size_t i = 0; i < w.samples.size(); ++i) {
-        energy += (w.samples[i] / 32767.0) * (w.samples[i] / 32767.0);
-        if (i >= window) energy -= (w.samples[i - window] / 32767.0) * (w.samples[i - window] / 32767.0);
-        loudest = std::max(loudest, energy);
-    }
-    return std::sqrt(loudest / static_cast<double>(window));
-}
-
-// Where the sound's energy lies on average (Hz): its brightness.
-double centroid_hz(const Wave& w) {
-    double weighted = 0, total = 0;
-    for (double hz = 50; hz < w.rate / 2.0; hz += 50) {
-        const double c = 2 * std::cos(2 * M_PI * hz / w.rate);
-        double s1 = 0, s2 = 0;
-        for (std::int16_t x : w.samples) {
-            const double s0 = x + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-        weighted += hz * power;
-        total += power;
-    }
-    return weighted / total;
-}
-
 TEST(SoundFilesTest, EveryCueIsAShortPcmWaveAtOneLoudnessWithQuietEnds) {
     for (Cue cue : kCues) {
         SCOPED_TRACE(sound_file_name(cue));
@@ -149,8 +112,8 @@ TEST(SoundFilesTest, EveryCueIsAShortPcmWaveAtOneLoudnessWithQuietEnds) {
 
         // One loudness: the peak or the loudest stretch's RMS reaches its level (within
         // 2 dB), and neither goes beyond it.
-        const double peak_db = decibels(peak_of(*w)) - decibels(kSoundPeak);
-        const double rms_db = decibels(loudest_rms(*w)) - decibels(kSoundLoudness);
+        const double peak_db = decibels(peak(w->samples)) - decibels(kSoundPeak);
+        const double rms_db = decibels(loudest_rms(w->samples, w->rate, kLoudnessWindow_s)) - decibels(kSoundLoudness);
         EXPECT_GE(std::max(peak_db, rms_db), -2.0) << "peak " << peak_db << " dB, rms " << rms_db << " dB";
         EXPECT_LE(peak_db, 0.1);
         EXPECT_LE(rms_db, 0.1);
@@ -163,7 +126,7 @@ TEST(SoundFilesTest, ClearingChimesGrowBrighterWithTheGroup) {
         std::string why;
         const std::optional<Wave> w = parse_wave(read_file(data_path(cue)).value_or(""), why);
         ASSERT_TRUE(w) << sound_file_name(cue) << ": " << why;
-        brightness.push_back(centroid_hz(*w));
+        brightness.push_back(centroid_hz(w->samples, w->rate));
     }
     EXPECT_LT(brightness[0], brightness[1]);
     EXPECT_LT(brightness[1], brightness[2]);

@@ -194,59 +194,24 @@ TEST(StageReach, SettlingDropsDigitsOntoWhatHoldsThem) {
 TEST(StageReach, DigitsThatPiecesCanOrCannotReach) {
     struct Case {
         const char* name;
-        std::initializer_list<const char*> rows;
+        std::initializer_list<std::string> lowest_rows;
         int unreachable;
         bool entry_blocked;
     };
     const Case cases[] = {
-        {"open floor",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "o o  ooo  o o"},
-         0, false},
-        {"walled in by reflectors",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "  $$$        ", "  $o$        "},
-         1, false},
-        {"under a roof, reached from the side",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "             ",
-          "  $$$        ", "  $o         ", "  $$$        "},
-         0, false},
-        {"boxed in by blocks, one knocked out from below",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "  ###        ", "  #o#        ", "  ###        ",
-          "             ", "             ", "             "},
-         0, false},
-        {"boxed in by blocks that no rising piece can hit",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "  ###        ", "  #o#        "},
-         1, false},
-        {"boxed in by stars and a bonus cell",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "  *G*        ", "  *o*        ",
-          "  $$$        ", "             ", "             "},
-         0, false},
+        {"open floor", {"o o  ooo  o o"}, 0, false},
+        {"walled in by reflectors", {"  $$$", "  $o$"}, 1, false},
+        {"under a roof, reached from the side", {"  $$$", "  $o", "  $$$"}, 0, false},
+        {"boxed in by blocks, one knocked out from below", {"  ###", "  #o#", "  ###", "", "", ""}, 0, false},
+        {"boxed in by blocks that no rising piece can hit", {"  ###", "  #o#"}, 1, false},
+        {"boxed in by stars and a bonus cell", {"  *G*", "  *o*", "  $$$", "", ""}, 0, false},
         {"walled in, but the field is wiped when the last bonus cell goes",
-         {"             ", "             ", "             ", "             ", "    G        ", "             ",
-          "             ", "             ", "             ", "        G    ", "             ", "             ",
-          "             ", "  $$$        ", "  $o$        "},
-         0, false},
-        {"stack of digits cleared from the top",
-         {"             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "   $o$       ", "   $o$       ", "   $o$       ", "   $o$       ",
-          "   $$$       ", "             ", "             "},
-         0, false},
-        {"entry column closed at the top",
-         {"             ", "      #      ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "             ", "             ", "             ", "             ",
-          "             ", "             ", "o            "},
-         1, true},
+         {"    G", "", "", "", "", "        G", "", "", "", "  $$$", "  $o$"}, 0, false},
+        {"stack of digits cleared from the top", {"   $o$", "   $o$", "   $o$", "   $o$", "   $$$", "", ""}, 0, false},
+        {"entry column closed at the top", {"      #", "", "", "", "", "", "", "", "", "", "", "", "", "o"}, 1, true},
     };
     for (const Case& c : cases) {
-        ReachResult r = reach(drawn(c.rows));
+        ReachResult r = reach(drawn_from_floor(c.lowest_rows));
         EXPECT_EQ(r.unreachable.size(), static_cast<std::size_t>(c.unreachable)) << c.name;
         EXPECT_EQ(r.entry_blocked, c.entry_blocked) << c.name;
     }

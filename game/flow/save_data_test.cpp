@@ -2,7 +2,6 @@
 // round trip, and files the load must refuse without touching the game's state (and which
 // the next save must keep aside rather than destroy).
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "game/globals.h"
 #include "game/routines.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::game {
 namespace {
@@ -21,19 +21,7 @@ void no_trap() {}
 
 class SaveDataTest : public testing::RuntimeTest {
 protected:
-    SaveDataTest() {
-        init_globals();
-        dir = fs::temp_directory_path() / ("quarn-save-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        old_dir = fs::current_path();
-        fs::current_path(dir);
-    }
-    ~SaveDataTest() override {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
+    SaveDataTest() { init_globals(); }
 
     static std::string file_bytes(const char* path = "data/QUARN.otk") {
         std::ifstream in(path, std::ios::binary);
@@ -71,7 +59,8 @@ protected:
         }
     }
 
-    fs::path dir, old_dir;
+    testing::TempDir folder{"quarn-save", {"data"}};
+    testing::WorkingFolder inside{folder.dir()};
 };
 
 TEST_F(SaveDataTest, FirstSaveWithStartValues) {

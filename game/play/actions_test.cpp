@@ -21,7 +21,6 @@ protected:
         column(20, 20, "9");  // a stage digit that keeps the stage from clearing
         cell_digit(20, 20) = 1;
     }
-    std::uint64_t ms(std::uint64_t n) const { return platform.now_us + n * 1000; }
     // Plays until the player leaves with Esc from `esc_ms` on (pressed again every 50 ms:
     // an Esc typed while a landing is shown is discarded with the other keys typed ahead).
     void play_until_esc(std::uint64_t esc_ms) {
@@ -49,7 +48,7 @@ TEST_F(ActionsTest, BulletsShowTheirColourAndCues) {
         show_bullets();
         EXPECT_EQ(cues(), c.cues) << c.shown;
         const std::string shown = "bullet: " + std::to_string(static_cast<int>(c.shown)) + " ";
-        EXPECT_EQ(text(4, 7, static_cast<int>(shown.size())), shown);
+        EXPECT_EQ(row_text(4, 7, static_cast<int>(shown.size())), shown);
         EXPECT_EQ(runtime.window.image.cells[4].colour[15], c.colour) << c.shown;
         EXPECT_EQ(play_ended, 0);
     }
@@ -59,11 +58,11 @@ TEST_F(ActionsTest, NoBulletLeftEndsThePlayWithItsRetryQuestion) {
     bullets = 0;
     platform.key_at(ms(3000), 'y');
     show_bullets();
-    EXPECT_EQ(text(4, 7, 16), "bullet:<<empty>>");
+    EXPECT_EQ(row_text(4, 7, 16), "bullet:<<empty>>");
     EXPECT_EQ(runtime.window.image.cells[4].colour[14], 2);
-    EXPECT_EQ(text(10, 8, 10), " no bullet");
-    EXPECT_EQ(text(12, 9, 11), " GAME OVER ");
-    EXPECT_EQ(text(13, 8, 12), "retry? (y/n)");
+    EXPECT_EQ(row_text(10, 8, 10), " no bullet");
+    EXPECT_EQ(row_text(12, 9, 11), " GAME OVER ");
+    EXPECT_EQ(row_text(13, 8, 12), "retry? (y/n)");
     EXPECT_EQ(cues(), (std::vector<int>{18, 30}));
     EXPECT_EQ(play_ended, 1);
     EXPECT_EQ(retry_requested, 1);

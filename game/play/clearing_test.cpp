@@ -77,7 +77,7 @@ TEST_F(ClearingTest, GroupsClearInTableOrderAndNeverExclusively) {
             EXPECT_EQ(cell(at.col, at.row), ' ') << at.col << "," << at.row;
             EXPECT_EQ(cell_digit(at.col, at.row), 0) << at.col << "," << at.row;
         }
-        EXPECT_EQ(text(22, 10, 20), std::string(20, ' '));  // the sum line is gone again
+        EXPECT_EQ(row_text(22, 10, 20), std::string(20, ' '));  // the sum line is gone again
     }
     // The anchor digit stayed, so no clear test succeeded.
     EXPECT_EQ(stage, 1);
@@ -88,8 +88,8 @@ TEST_F(ClearingTest, AnAwardShowsTheScoreAndTheGainLog) {
     place_piece(14, 10, 3);
     lay({{14, 11, '7'}});
     land();
-    EXPECT_EQ(text(3, 7, 10), "score: 10 ");
-    EXPECT_EQ(text(7, 26, 8), " 10     ");
+    EXPECT_EQ(row_text(3, 7, 10), "score: 10 ");
+    EXPECT_EQ(row_text(7, 26, 8), " 10     ");
     EXPECT_EQ(gain_row, 7);
     EXPECT_EQ(last_gain, 10);
 }

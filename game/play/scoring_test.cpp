@@ -19,7 +19,6 @@ protected:
         bullets = 50;
         unranked_play = 1;
     }
-    std::uint64_t ms(std::uint64_t n) const { return platform.now_us + n * 1000; }
     void keep_stage_open() {
         column(20, 20, "9");
         cell_digit(20, 20) = 1;
@@ -33,14 +32,14 @@ TEST_F(ScoringTest, TheGainLogCyclesOverRowsSixToSixteen) {
         add_score();
     }
     EXPECT_EQ(score, 1030);
-    EXPECT_EQ(text(3, 7, 12), "score: 1030 ");
+    EXPECT_EQ(row_text(3, 7, 12), "score: 1030 ");
     EXPECT_EQ(gain_row, 7);
     // Row 16, then round to row 6 and 7; earlier awards are redrawn dim.
-    EXPECT_EQ(text(16, 26, 8), " 10     ");
+    EXPECT_EQ(row_text(16, 26, 8), " 10     ");
     EXPECT_EQ(runtime.window.image.cells[16].colour[27], 1);
-    EXPECT_EQ(text(6, 26, 8), " 20     ");
+    EXPECT_EQ(row_text(6, 26, 8), " 20     ");
     EXPECT_EQ(runtime.window.image.cells[6].colour[27], 1);
-    EXPECT_EQ(text(7, 26, 8), " 1000   ");
+    EXPECT_EQ(row_text(7, 26, 8), " 1000   ");
     EXPECT_EQ(runtime.window.image.cells[7].colour[27], 7);
 }
 
@@ -97,7 +96,7 @@ TEST_F(ScoringTest, APauseHoldsTheFallingPiece) {
     call_sub(tick_loop);
     EXPECT_EQ(piece_row, 8);  // 320 ms a row: without the pause it would have landed
     EXPECT_EQ(cues(), (std::vector<int>{5, 5}));
-    EXPECT_EQ(text(22, 8, 20), std::string(20, ' '));
+    EXPECT_EQ(row_text(22, 8, 20), std::string(20, ' '));
 }
 
 TEST_F(ScoringTest, GameOverNamesItsCauseAndAsksForARetry) {
@@ -119,8 +118,8 @@ TEST_F(ScoringTest, GameOverNamesItsCauseAndAsksForARetry) {
         platform.key_at(ms(50), 'q');  // not an answer
         platform.key_at(ms(2500), static_cast<std::uint8_t>(c.answer));
         game_over();
-        EXPECT_EQ(text(10, 8, 10), c.cause);
-        EXPECT_EQ(text(12, 9, 11), " GAME OVER ");
+        EXPECT_EQ(row_text(10, 8, 10), c.cause);
+        EXPECT_EQ(row_text(12, 9, 11), " GAME OVER ");
         EXPECT_EQ(retry_requested, c.retry);
         EXPECT_EQ(play_ended, 1);
         EXPECT_EQ(cues(), (std::vector<int>{18, 30}));

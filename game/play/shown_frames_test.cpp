@@ -2,8 +2,6 @@
 // falls, no frame shows its old cell erased before its new one is drawn.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,32 +9,10 @@
 #include "game/routines.h"
 #include "platform/headless/headless_platform.h"
 #include "runtime/core/program.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::game {
 namespace {
-
-// A copy of the repository's data/ in a folder of its own, the working folder meanwhile.
-class DataCopy {
-public:
-    DataCopy() {
-        dir_ = std::filesystem::temp_directory_path() / ("quarn-frames-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::copy(std::filesystem::path(QUARN_SOURCE_DIR) / "data", dir_ / "data",
-                              std::filesystem::copy_options::recursive);
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_);
-    }
-    ~DataCopy() {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
-    DataCopy(const DataCopy&) = delete;
-    DataCopy& operator=(const DataCopy&) = delete;
-
-private:
-    std::filesystem::path dir_, old_;
-};
 
 struct Frame {
     std::uint64_t at_us;
@@ -63,7 +39,11 @@ Frame look(const platform::ScreenImage& image, std::uint64_t at_us) {
 }
 
 TEST(ShownFrames, NoFrameOfAFallingPieceLacksThePiece) {
-    DataCopy data;
+    // A copy of the repository's data/ in a folder of its own, the working folder meanwhile.
+    const testing::TempDir folder("quarn-frames");
+    std::filesystem::copy(std::filesystem::path(QUARN_SOURCE_DIR) / "data", folder.dir() / "data",
+                          std::filesystem::copy_options::recursive);
+    const testing::WorkingFolder inside(folder.dir());
     std::string error;
     auto script = platform::parse_script("wait 1500\nkey 1\nwait 6000\n", error);
     ASSERT_TRUE(script) << error;

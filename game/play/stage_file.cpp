@@ -44,7 +44,7 @@ void load_stage() {
                 step(); bullets = bullets + 1;
             } else {
                 step(); cell_digit(col, row) = 0;
-                if (item == 1) cell_text(col, row) = " ";
+                if (item == 1) cell_text(col, row) = " ";  // NOLINT(bugprone-branch-clone): as unknown codes below
                 else if (item == 2) cell_text(col, row) = "#";
                 else if (item == 3) cell_text(col, row) = "*";
                 else if (item == 4) cell_text(col, row) = "$";

@@ -1,7 +1,6 @@
 // Stage files: the name rule, the check sum, the layout and bullets a file gives, and the
 // runtime error of a file that ends early.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "game/globals.h"
 #include "game/routines.h"
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::game {
 namespace {
@@ -19,19 +19,7 @@ namespace fs = std::filesystem;
 
 class StageFileTest : public testing::RuntimeTest {
 protected:
-    StageFileTest() {
-        init_globals();
-        old_dir = fs::current_path();
-        dir = fs::temp_directory_path() / ("quarn-stage-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::current_path(dir);
-    }
-    ~StageFileTest() override {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
+    StageFileTest() { init_globals(); }
 
     // 195 empty cells (code 1) with the head number 1.
     static std::vector<int> empty_codes() { return std::vector<int>(195, 1); }
@@ -49,7 +37,7 @@ protected:
         items.resize(items.size() - cut);
         char name[32];
         std::snprintf(name, sizeof name, "data/s%03d.oto", n);
-        std::ofstream out(dir / name, std::ios::binary);
+        std::ofstream out(folder.dir() / name, std::ios::binary);
         for (size_t i = 0; i < items.size(); ++i) out << items[i] << (i % 13 == 0 ? "\r\n" : ",");
     }
     void load(int n) {
@@ -57,7 +45,8 @@ protected:
         load_stage();
     }
 
-    fs::path old_dir, dir;
+    testing::TempDir folder{"quarn-stage", {"data"}};
+    testing::WorkingFolder inside{folder.dir()};
 };
 
 TEST_F(StageFileTest, NameHasThreeDigitsWithoutTheSignPosition) {

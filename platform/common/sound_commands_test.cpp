@@ -8,10 +8,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 
 #include "base/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::platform {
 namespace {
@@ -49,20 +49,15 @@ TEST(SoundCommandTest, Words) {
     }
 }
 
-class SoundFileTest : public ::testing::Test {
+// Each test has its own folder: CTest runs them side by side.
+class SoundFileTest : public ::testing::Test, protected testing::TempDir {
 protected:
-    void SetUp() override {
-        // Each test has its own folder: CTest runs them side by side.
-        dir_ = std::filesystem::path(::testing::TempDir()) /
-               (std::string("quarn_sound_files_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "folder.wav");
-        write("good.wav", wave());
-        write("empty.wav", "");
-        write("text.wav", "not a sound at all");
-        write("cut.wav", wave().substr(0, 40));
+    SoundFileTest() : TempDir("quarn-sound", {"folder.wav"}) {
+        make("good.wav", wave());
+        make("empty.wav", "");
+        make("text.wav", "not a sound at all");
+        make("cut.wav", wave().substr(0, 40));
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     static std::string wave() {
         std::string w("RIFF\x2c\x01\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x22\x56\x00\x00\x44\xac\x00\x00"
@@ -70,14 +65,9 @@ protected:
                       44);
         return w + std::string(264, '\0');
     }
-    void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     SoundCode check(const std::string& name) {
-        return check_sound_command("play " + (dir_ / name).string()).code;
+        return check_sound_command("play " + (dir() / name).string()).code;
     }
-
-    std::filesystem::path dir_;
 };
 
 TEST_F(SoundFileTest, TheFileDecides) {
@@ -94,7 +84,7 @@ TEST_F(SoundFileTest, TheFileDecides) {
         {"cut.wav", SoundCode::NotAWaveFile},
     };
     for (const auto& c : cases) EXPECT_EQ(check(c.name), c.code) << c.name;
-    EXPECT_EQ(check_sound_command("stop " + (dir_ / "good.wav").string()).code, SoundCode::UnknownCommand);
+    EXPECT_EQ(check_sound_command("stop " + (dir() / "good.wav").string()).code, SoundCode::UnknownCommand);
 }
 
 TEST_F(SoundFileTest, AFileThatChangedIsCheckedAgain) {
@@ -103,39 +93,39 @@ TEST_F(SoundFileTest, AFileThatChangedIsCheckedAgain) {
     EXPECT_EQ(check("good.wav"), SoundCode::Ok);
     std::string spoiled = wave();
     spoiled.replace(0, 4, "RIFX");  // same size, no longer a wave file
-    write("good.wav", spoiled);
+    make("good.wav", spoiled);
     EXPECT_EQ(check("good.wav"), SoundCode::NotAWaveFile);
-    write("good.wav", wave());
+    make("good.wav", wave());
     EXPECT_EQ(check("good.wav"), SoundCode::Ok);
-    std::filesystem::remove(dir_ / "good.wav");
+    std::filesystem::remove(dir() / "good.wav");
     EXPECT_EQ(check("good.wav"), SoundCode::FileNotFound);
 }
 
 TEST_F(SoundFileTest, APathRelativeToTheCurrentFolderWithBackslashes) {
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::create_directories(dir_ / "data");
-    write("data/se30.wav", wave());
-    std::filesystem::current_path(dir_);
-    const SoundPlay play = check_sound_command("play data\\se30.wav");
-    std::filesystem::current_path(before);
+    std::filesystem::create_directories(dir() / "data");
+    make("data/se30.wav", wave());
+    const SoundPlay play = [this] {
+        const testing::WorkingFolder inside(dir());
+        return check_sound_command("play data\\se30.wav");
+    }();
     EXPECT_EQ(play.code, SoundCode::Ok);
     EXPECT_EQ(play.path, "data/se30.wav");
     EXPECT_EQ(play.file_size, wave().size());
 }
 
 TEST_F(SoundFileTest, APipeIsRefusedWithoutWaitingForIt) {
-    ASSERT_EQ(::mkfifo((dir_ / "pipe.wav").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir() / "pipe.wav").c_str(), 0600), 0);
     auto answer = std::async(std::launch::async, [this] { return check("pipe.wav"); });
     const bool blocked = answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
-    if (blocked) ::close(::open((dir_ / "pipe.wav").c_str(), O_WRONLY | O_NONBLOCK));  // let it go
+    if (blocked) ::close(::open((dir() / "pipe.wav").c_str(), O_WRONLY | O_NONBLOCK));  // let it go
     EXPECT_FALSE(blocked) << "the check waited for a pipe";
     EXPECT_EQ(answer.get(), SoundCode::NotAWaveFile);
 }
 
 TEST_F(SoundFileTest, AnUnreadableFileIsNotAWaveFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    write("locked.wav", wave());
-    std::filesystem::permissions(dir_ / "locked.wav", std::filesystem::perms::none);
+    make("locked.wav", wave());
+    std::filesystem::permissions(dir() / "locked.wav", std::filesystem::perms::none);
     EXPECT_EQ(check("locked.wav"), SoundCode::NotAWaveFile);
 }
 

@@ -36,7 +36,7 @@ std::string fmt(unsigned tag, unsigned channels, std::uint32_t rate, unsigned bi
     return chunk("fmt ", p);
 }
 // The extensible wrapper around `tag`, with the standard GUID tail unless `tail` is given.
-std::string fmt_extensible(unsigned tag, unsigned bits, std::string tail = "") {
+std::string fmt_extensible(unsigned tag, unsigned bits, const std::string& tail = "") {
     std::string p = fmt(0xFFFE, 2, 44100, bits).substr(8);
     put16(p, 22);        // extra bytes
     put16(p, bits);      // valid bits
@@ -111,7 +111,7 @@ TEST(WaveFileTest, FilesWeRefuse) {
         {"nine channels", riff(fmt(1, 9, 22050, 16) + data)},
         {"rate 0", riff(fmt(1, 1, 0, 16) + data)},
         {"frame size that does not fit", riff(fmt(1, 2, 22050, 16, 2) + data)},
-        {"format chunk too short", riff(chunk("fmt ", "\x01\x00\x01\x00") + data)},
+        {"format chunk too short", riff(chunk("fmt ", std::string("\x01\x00\x01\x00", 4)) + data)},
         {"format chunk past the end", riff(fmt(1, 1, 22050, 16).substr(0, 20))},
         {"extensible of an unknown kind", riff(fmt_extensible(1, 16, std::string(14, 'x')) + data)},
     };

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tests/support/temp_dir.h"
 
 namespace quarn::platform {
 namespace {
@@ -162,12 +163,11 @@ TEST(ScriptTest, AScriptOfTooManyLongWaitsRunsTooLong) {
 // Only a regular file of at most 64 MiB is a script: a folder read as empty, a FIFO
 // blocked and /dev/zero grew without end.
 TEST(ScriptTest, OnlyARegularFileOfBoundedSizeIsRead) {
-    const auto dir = std::filesystem::temp_directory_path() / ("quarn-script-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testing::TempDir tmp("quarn-script");
+    const std::filesystem::path& dir = tmp.dir();
     const std::string fifo = (dir / "fifo").string(), big = (dir / "big").string(), good = (dir / "good").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream{big};
+    tmp.make("big", "");
     std::filesystem::resize_file(big, kMaxScriptBytes + 1);  // sparse: nothing is written
     std::ofstream(good) << "wait 5\n";
     const struct {
@@ -188,7 +188,6 @@ TEST(ScriptTest, OnlyARegularFileOfBoundedSizeIsRead) {
     std::string text, error;
     EXPECT_TRUE(read_script_file(good, text, error)) << error;
     EXPECT_EQ(text, "wait 5\n");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptTest, StartTimeIsARealMomentInItsOneFormat) {

@@ -174,8 +174,11 @@ TEST(CellFont, ThePreparedTableIsTheFontsOwn) {
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(CellFont::prepared("/elsewhere/unifont.hex").has_value());
 
-    const CellFont copy = *prepared;  // a copy shows the same glyphs
+    // A copy shows the same glyphs (copies are what is tested here, so they are not references).
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
+    const CellFont copy = *prepared;
     EXPECT_TRUE(same(copy.pair(0x82, 0xA0), font().pair(0x82, 0xA0)));
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const CellFont built_copy = font();
     EXPECT_TRUE(same(built_copy.pair(0x82, 0xA0), font().pair(0x82, 0xA0)));
     EXPECT_NE(built_copy.doubles(), font().doubles());  // its own table, not the other's

@@ -7,42 +7,21 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/cp932.h"
 #include "platform/common/data_folders.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PosixFiles : public ::testing::Test {
+class PosixFiles : public ::testing::Test, protected testing::TempDir {
 protected:
-    PosixFiles() {
-        dir = fs::temp_directory_path() / ("quarn-posix-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-        fs::create_directories(dir / "elsewhere");
-    }
-    ~PosixFiles() override {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
+    PosixFiles() : TempDir("quarn-posix", {"data", "elsewhere"}) {}
 
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::string bytes_of(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void make(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
     // A whole save through a Replace file; the system code of the first step that failed.
     std::uint32_t save(const std::string& name, const std::string& bytes) {
         FileHandle h = 0;
@@ -55,7 +34,6 @@ protected:
     }
 
     testing::FakePlatform p;
-    fs::path dir;
 };
 
 TEST_F(PosixFiles, FifosAndDevicesAreNotFilesToRead) {

@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/cp932.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn::platform::posix {
 namespace {
@@ -35,9 +33,8 @@ TEST(RegistryStore, RoundTripsStringsAndNumbers) {
 }
 
 TEST(RegistryStore, WritesTheFileWholeAndMakesItsFolder) {
-    auto dir = std::filesystem::temp_directory_path() / ("quarn-reg-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::string path = (dir / "sub" / "user.reg").string();
+    testing::TempDir tmp("quarn-reg");
+    std::string path = tmp.path("sub/user.reg");
     RegistryStore store(path, "HKEY_CURRENT_USER");
     RegistryValue v;
     v.kind = RegistryValue::Kind::Number;
@@ -47,14 +44,6 @@ TEST(RegistryStore, WritesTheFileWholeAndMakesItsFolder) {
     other.load();
     EXPECT_EQ(other.get("K", "N")->number, 7u);
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
-    std::filesystem::remove_all(dir);
-}
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 RegistryValue number(std::uint32_t n) {
@@ -66,19 +55,10 @@ RegistryValue number(std::uint32_t n) {
 
 class RegistryFile : public ::testing::Test {
 protected:
-    RegistryFile() {
-        dir = std::filesystem::temp_directory_path() /
-              ("quarn-regfile-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        path = (dir / "user.reg").string();
-    }
-    ~RegistryFile() override { std::filesystem::remove_all(dir); }
-    void make(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+    void make(const std::string& bytes) const { tmp.make("user.reg", bytes); }
 
-    std::filesystem::path dir;
-    std::string path;
+    testing::TempDir tmp{"quarn-regfile"};
+    std::string path = tmp.path("user.reg");
 };
 
 // A write changes one line: every line it cannot read, or does not change, stays byte for
@@ -107,8 +87,8 @@ TEST_F(RegistryFile, LinesItCannotReadAreKeptAndTheFileCopiedFirst) {
         std::filesystem::remove(path + ".bak");
         RegistryStore store(path, "HKEY_CURRENT_USER");
         ASSERT_TRUE(store.set("E", "LINE", number(5))) << c.what;
-        EXPECT_EQ(read_all(path), c.after) << c.what;
-        if (store.damaged()) EXPECT_EQ(read_all(path + ".bak"), c.before) << c.what;
+        EXPECT_EQ(tmp.bytes_of("user.reg"), c.after) << c.what;
+        if (store.damaged()) EXPECT_EQ(tmp.bytes_of("user.reg.bak"), c.before) << c.what;
         else EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << c.what;
     }
     RegistryStore store(path, "HKEY_CURRENT_USER");

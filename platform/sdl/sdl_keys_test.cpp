@@ -24,6 +24,7 @@ std::string describe(const Event& e) {
 
 std::vector<std::string> describe(const std::vector<Event>& events) {
     std::vector<std::string> out;
+    out.reserve(events.size());
     for (const Event& e : events) out.push_back(describe(e));
     return out;
 }
@@ -96,8 +97,9 @@ TEST(SdlKeys, KeyDownGivesTheEventsOfAWindowsKeyAndItsCharacter) {
 }
 
 TEST(SdlKeys, TextGivesOneCharacterPerCp932Byte) {
-    const auto chars = [](std::vector<int> bytes) {
+    const auto chars = [](const std::vector<int>& bytes) {
         std::vector<Event> out;
+        out.reserve(bytes.size());
         for (int b : bytes) out.push_back(Event::character(static_cast<std::uint8_t>(b)));
         return out;
     };

@@ -33,7 +33,7 @@ ScreenImage test_screen() {
         row.function.fill(4);
     }
     for (int c = 0; c < 10; ++c) screen.cells[0].chars[c] = static_cast<std::uint8_t>('A' + c);
-    screen.bitmap.resize(screen.width_px() * screen.height_px());
+    screen.bitmap.resize(static_cast<std::size_t>(screen.width_px()) * static_cast<std::size_t>(screen.height_px()));
     for (std::size_t i = 0; i < screen.bitmap.size(); ++i) screen.bitmap[i] = static_cast<Rgb>(i * 2654435761u) & 0xFFFFFF;
     screen.touch();
     return screen;

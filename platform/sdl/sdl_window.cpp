@@ -61,13 +61,13 @@ std::string Window::open(const std::string& title_utf8, int scale, int remembere
     }
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
-        const std::string reason = sdl_reason("cannot create a renderer");
+        std::string reason = sdl_reason("cannot create a renderer");
         close();
         return reason;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: pixels stay crisp
     if (!make_texture(kGridWidth_px, kGridHeight_px)) {
-        const std::string reason = sdl_reason("cannot create the frame texture");
+        std::string reason = sdl_reason("cannot create the frame texture");
         close();
         return reason;
     }

@@ -58,7 +58,7 @@ public:
         const std::uint64_t start_us = monotonic_us();
         for (;;) {
             if (auto event = poll_event()) return event;
-            std::int64_t slice_us = kSignalCheckInterval_ms * 1000;
+            std::int64_t slice_us = std::int64_t{kSignalCheckInterval_ms} * 1000;
             if (timeout_us >= 0) {
                 const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
                 if (waited_us >= timeout_us) return std::nullopt;

@@ -2,41 +2,19 @@
 // errors of bad opens, and the replace-on-close rule of mode 11.
 #include "runtime/console/files.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Files : public testing::RuntimeTest {
+class Files : public testing::RuntimeTest, protected testing::TempDir {
 protected:
-    Files() {
-        dir = fs::temp_directory_path() / ("quarn-files-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Files() override { fs::remove_all(dir); }
-
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    std::string bytes_of(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void make(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-    }
-
-    fs::path dir;
+    Files() : TempDir("quarn-files") {}
 };
 
 TEST_F(Files, WriteStatementBytes) {
@@ -118,7 +96,7 @@ TEST_F(Files, WrittenFileReadsBackUntilError54) {
 
 TEST_F(Files, OpenErrors) {
     make("there.txt", "x");
-    fs::create_directories(dir / "folder");
+    fs::create_directories(dir() / "folder");
     const std::string there = path("there.txt");
     const std::string missing = path("missing.txt");
     const std::string folder = path("folder");
@@ -152,17 +130,17 @@ TEST_F(Files, ExistenceQueries) {
     make("f.txt", "");
     EXPECT_EQ(file_exists(path("f.txt")), -1);
     EXPECT_EQ(dir_exists(path("f.txt")), 0);
-    EXPECT_EQ(file_exists(dir.string()), 0);
-    EXPECT_EQ(dir_exists(dir.string()), -1);
+    EXPECT_EQ(file_exists(dir().string()), 0);
+    EXPECT_EQ(dir_exists(dir().string()), -1);
     EXPECT_EQ(file_exists(path("none")), 0);
     EXPECT_EQ(error_of([&] { file_exists(path("*.txt")); }), 55);
     EXPECT_EQ(error_of([&] { dir_exists(path("a?")); }), 55);
 }
 
 TEST_F(Files, BackslashPathsWork) {
-    fs::create_directories(dir / "data");
+    fs::create_directories(dir() / "data");
     make("data/s001.oto", "5");
-    std::string windows_style = (dir / "data").string() + "\\s001.oto";
+    std::string windows_style = (dir() / "data").string() + "\\s001.oto";
     EXPECT_EQ(file_exists(windows_style), -1);
     open_file(windows_style, 1, 3, 1);
     input_file_begin(1);

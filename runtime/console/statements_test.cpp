@@ -2,11 +2,8 @@
 // variables, and a file written and read back through them.
 #include "runtime/statements.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "tests/support/runtime_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace quarn {
 namespace {
@@ -61,10 +58,9 @@ TEST_F(Statements, KeysAndValuesIntoGameVariables) {
 }
 
 TEST_F(Statements, FileWrittenAndReadBack) {
-    auto dir = std::filesystem::temp_directory_path() / ("quarn-st-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const testing::TempDir tmp("quarn-st");
     Str name;
-    name = (dir / "save.otk").string();
+    name = tmp.path("save.otk");
     open_output(name, 1);
     write_file(1, "QUARN-data", "0000000", 0.2f, 50.0f);
     close_file(1);
@@ -82,7 +78,6 @@ TEST_F(Statements, FileWrittenAndReadBack) {
     EXPECT_EQ(reserved.bytes(), "0000000");
     EXPECT_FLOAT_EQ(factor, 0.2f);
     EXPECT_EQ(limit, 50.0f);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ void uncover(platform::ScreenImage& img, int row, int column, int cells) {
         std::uint16_t& count = img.covered[static_cast<size_t>(row * img.columns + c)];
         if (count == 0) continue;
         count = 0;
+        const std::int64_t left = std::int64_t{c} * img.cell_width;
         for (int y = row * img.cell_height; y < (row + 1) * img.cell_height; ++y)
-            std::fill_n(img.drawn_over.begin() + static_cast<std::ptrdiff_t>(pixel_index(img, c * img.cell_width, y)),
-                        img.cell_width, std::uint8_t{0});
+            std::fill_n(img.drawn_over.begin() + static_cast<std::ptrdiff_t>(pixel_index(img, left, y)), img.cell_width,
+                        std::uint8_t{0});
     }
 }
 

@@ -320,8 +320,8 @@ int window_metric(int which) {
     if (!wp) return 0;
     WindowState& w = *wp;
     switch (which) {
-        case 0: return 0;
-        case 1: return 0;
+        case 0:  // the left edge
+        case 1: return 0;  // the top edge
         case 2: return w.image.width_px() - 1;
         case 3: return w.image.height_px() - 1;
         default: return fail(ErrorNumber::BadArgument, kInfoMetric), 0;

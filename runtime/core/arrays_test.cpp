@@ -52,7 +52,7 @@ TEST_F(Arrays, TheFirstSubscriptVariesFastest) {
     float* origin = &field(0, 0);
     EXPECT_EQ(&field(1, 0), origin + 1);
     EXPECT_EQ(&field(0, 1), origin + 13);
-    EXPECT_EQ(&field(12, 20), origin + 13 * 21 - 1);
+    EXPECT_EQ(&field(12, 20), origin + (13 * 21 - 1));
     field(3, 4) = 7.5f;
     EXPECT_EQ(origin[4 * 13 + 3], 7.5f);
 }

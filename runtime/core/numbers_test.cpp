@@ -166,7 +166,7 @@ TEST_F(ProgramArithmetic, IntegerDivisionTruncatesWithTheRemainderSignOfTheDivid
         {6, 3, 2, 0},
         {7.5f, 2.4f, 4, 0},  // operands rounded first: 8 and 2
         {-2147483648.0f, 1, -2147483648.0f, 0},
-        {-2147483648.0f, 2, -1073741824, 0},
+        {-2147483648.0f, 2, -1073741824.0f, 0},
         {2147483520.0f, -1, -2147483520.0f, 0},
     };
     static float a, b, q, r;

@@ -141,7 +141,9 @@ std::string_view Str::bytes() const { return record_.length ? rt().data.strings.
 
 // --- StrRef ---
 
-const StrRef& StrRef::operator=(const StrRef& other) const {
+// An element assigned to itself stores its own bytes back, which store() does in place as
+// for a variable.
+const StrRef& StrRef::operator=(const StrRef& other) const {  // NOLINT(bugprone-unhandled-self-assignment)
     store(*record_, other.record_, nullptr, {});
     return *this;
 }

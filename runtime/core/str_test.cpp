@@ -67,9 +67,10 @@ TEST_F(StrTest, CopiesAreIndependentAndMovesHandOver) {
 
     Str c = std::move(a);
     EXPECT_EQ(s(c), "two");
-    EXPECT_EQ(s(a), "");
+    EXPECT_EQ(s(a), "");  // NOLINT(bugprone-use-after-move): a moved-from string is empty
     a = c + c;
-    b = b;
+    Str& same = b;
+    b = same;  // a string assigned to itself keeps its text
     c = left(c, 1);
     swap(a, b);
     EXPECT_EQ(s(a), "one");

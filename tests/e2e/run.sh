@@ -13,6 +13,7 @@
 #                     files/PATH (a file the run must leave at PATH in its working folder;
 #                     the settings store is kept in registry/ there)
 # With UPDATE=1 the dumps of each run are copied into expected/ instead of compared.
+# A third argument runs that case alone (CTest runs each case so, as e2e.NAME).
 set -u
 quarn=$(readlink -f "$1")
 png_compare=$(readlink -f "$2")
@@ -21,11 +22,13 @@ repo=$(cd "$here/../.." && pwd)
 only=${3:-}
 failed=0
 passed=0
+ran=0
 
 for case_dir in "$here"/*/; do
     name=$(basename "$case_dir")
     [ -f "$case_dir/script.txt" ] || continue
     [ -n "$only" ] && [ "$only" != "$name" ] && continue
+    ran=$((ran + 1))
     work=$(mktemp -d)
     mkdir -p "$work/data" "$work/out"
     [ -d "$repo/data" ] && cp -r "$repo/data/." "$work/data/"
@@ -82,5 +85,6 @@ for case_dir in "$here"/*/; do
     if [ $ok = 1 ]; then passed=$((passed + 1)); echo "ok: $name"; else failed=$((failed + 1)); echo "FAILED: $name (kept in $work)"; continue; fi
     rm -rf "$work"
 done
+if [ $ran = 0 ]; then echo "e2e: no case${only:+ named $only}"; exit 1; fi
 echo "e2e: $passed passed, $failed failed"
 [ $failed = 0 ]

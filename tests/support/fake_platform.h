@@ -1,12 +1,15 @@
-// A platform for unit tests: events are handed in by the test, polls and presents are
-// counted, message boxes are kept, and the clock only moves when the program sleeps.
+// A platform for unit tests: events are handed in by the test (at once, or when the clock
+// reaches a given time), polls and presents are counted, message boxes are kept, and the
+// clock only moves when the program sleeps or waits.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/posix_platform.h"
@@ -17,6 +20,9 @@ namespace quarn::testing {
 class FakePlatform : public platform::PosixPlatform {
 public:
     std::deque<platform::Event> events;  // what the next polls and waits return
+    // Events that join `events` only once the clock has passed their time, as a player's
+    // keys arrive while the program waits (a wait ends at the next one's time).
+    std::vector<std::pair<std::uint64_t, platform::Event>> timed;
     int polls = 0;                       // poll_event calls that found the queue empty or not
     int waits = 0;
     int presents = 0;
@@ -48,12 +54,26 @@ public:
         title = t;
         return window_failure;
     }
+    void key_at(std::uint64_t at_us, std::uint8_t ch) { timed.emplace_back(at_us, platform::Event::character(ch)); }
+    void key_at(std::uint64_t at_us, platform::Key key) { timed.emplace_back(at_us, platform::Event::key_down(key)); }
+
     std::optional<platform::Event> poll_event() override {
+        release_timed();
         ++polls;
         now_us += poll_cost_us;
         return take();
     }
     std::optional<platform::Event> wait_event(std::int64_t timeout_us) override {
+        release_timed();
+        if (events.empty() && !timed.empty()) {
+            // The next timed event, if it comes before the timeout, ends the wait at its own time.
+            std::uint64_t next = timed.front().first;
+            for (const auto& entry : timed) next = std::min(next, entry.first);
+            if (timeout_us < 0 || next <= now_us + static_cast<std::uint64_t>(timeout_us)) {
+                now_us = std::max(now_us, next);
+                release_timed();
+            }
+        }
         ++waits;
         if (auto e = take()) return e;
         if (timeout_us >= 0) {
@@ -108,6 +128,16 @@ public:
     }
 
 private:
+    void release_timed() {
+        for (auto it = timed.begin(); it != timed.end();) {
+            if (it->first <= now_us) {
+                events.push_back(it->second);
+                it = timed.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     std::optional<platform::Event> take() {
         if (events.empty()) return std::nullopt;
         platform::Event e = events.front();
