@@ -118,7 +118,7 @@ TEST_F(PosixFiles, ADamagedFileIsMovedAsideUnderAFreeName) {
 // the player's stage first and the installed one otherwise, and the save, its set-aside
 // copy and its temporary file all stay in the player's folder.
 TEST_F(PosixFiles, AnInstalledCopyKeepsTheSaveInThePlayersFolder) {
-    fs::create_directories(dir / "share");
+    fs::create_directories(dir() / "share");
     make("share/s001.oto", "installed 1");
     make("share/s002.oto", "installed 2");
     const std::string own = path("xdg/quarn/data");
