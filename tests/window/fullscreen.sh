@@ -71,9 +71,10 @@ export DISPLAY=":$display"
     >"$work/game.log" 2>&1 &
 game_pid=$!
 
+# Found by its whole title: the program's name and the key card's hint.
 window=
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^quarn$' 2>/dev/null | head -1)
+    window=$(xdotool search --name '^quarn — F1: keys$' 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
 done
