@@ -202,8 +202,8 @@ private:
     }
 
     // The key card is up: the program is held here, its clock standing still, until the next
-    // key (which only closes the card; the text it types is dropped too) or a close (left
-    // for the program). The window is still kept drawn.
+    // key (which only closes the card; the text it types is dropped too; Ctrl+C is passed
+    // on) or a close (left for the program). The window is still kept drawn.
     void hold_for_card() {
         const std::uint64_t from = posix::monotonic_now_us();
         window_.show_card(font_, card_language_);
@@ -219,11 +219,16 @@ private:
                 pending_.push_back(Event::close());
                 held = false;
                 break;
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
                 ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
                 swallow_text_ = true;
                 held = false;
+                // Ctrl+C closes the card and is still the program's break key.
+                const sdl::KeyDown key = sdl::map_key_down(event.key);
+                if (key.events.size() == 1 && key.events[0].type == EventType::Char && key.events[0].byte == 3)
+                    pending_.push_back(key.events[0]);
                 break;
+            }
             case SDL_KEYUP:
                 ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
                 break;
