@@ -67,7 +67,7 @@ public:
     const CellFont* cell_font() override { return font_ ? &*font_ : nullptr; }
 
     LocalTime local_time() override { return headless::advance(start_, timeline_.now_us()); }
-    std::uint64_t monotonic_us() override { return timeline_.now_us(); }
+    std::uint64_t monotonic_us() override { return timeline_.program_us(); }
     void sleep_ms(std::uint32_t ms) override { timeline_.sleep_ms(ms); }
 
     void beep() override {}
@@ -89,7 +89,9 @@ private:
             dump_failed_ = true;
             return;
         }
-        if (!headless::write_screen_dump(dump_dir_, name, *screen_, *font_, std::cerr)) dump_failed_ = true;
+        const std::optional<CardLanguage> card =
+            timeline_.card_up() ? std::optional<CardLanguage>(card_language_) : std::nullopt;
+        if (!headless::write_screen_dump(dump_dir_, name, *screen_, *font_, std::cerr, card)) dump_failed_ = true;
     }
 
 public:
@@ -114,6 +116,7 @@ private:
     }
 
     std::string dump_dir_;
+    CardLanguage card_language_ = card_language_from_environment();
     LocalTime start_;
     std::optional<CellFont> font_;
     headless::Timeline timeline_;

@@ -73,7 +73,7 @@ std::string screen_colours(const ScreenImage& screen) {
 }
 
 bool write_screen_dump(const std::string& dir, const std::string& name, const ScreenImage& screen,
-                       const CellFont& font, std::ostream& errors) {
+                       const CellFont& font, std::ostream& errors, std::optional<CardLanguage> card) {
     const std::filesystem::path base = std::filesystem::path(dir) / name;
     auto with = [&base](const char* extension) { return std::filesystem::path(base) += extension; };
 
@@ -82,6 +82,7 @@ bool write_screen_dump(const std::string& dir, const std::string& name, const Sc
 
     std::vector<Rgb> pixels;
     compose_frame(screen, font, pixels);
+    if (card) paint_key_card(screen, font, *card, pixels);
     if (!write_png(with(".png").string(), pixels, screen.width_px(), screen.height_px())) {
         errors << "quarn: cannot write the dump file " << with(".png").string() << '\n';
         ok = false;

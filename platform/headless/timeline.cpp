@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "base/cp932.h"
+
 namespace quarn::platform::headless {
 
 Timeline::Timeline(std::vector<ScriptCommand> commands, DumpWriter write_dump)
@@ -16,11 +18,20 @@ void Timeline::run_next() {
     const ScriptCommand& command = commands_[next_++];
     switch (command.kind) {
     case ScriptCommand::Kind::Key:
+        ++presses_;
+        for (const Event& event : command.events) queue_.push_back({event, presses_});
+        break;
     case ScriptCommand::Kind::Type:
-        queue_.insert(queue_.end(), command.events.begin(), command.events.end());
+        // Each character is a press of its own; a double-byte one is its two bytes.
+        for (std::size_t i = 0; i < command.events.size(); ++i) {
+            queue_.push_back({command.events[i], ++presses_});
+            const Event& event = command.events[i];
+            if (event.type == EventType::Char && cp932::is_lead(event.byte) && i + 1 < command.events.size())
+                queue_.push_back({command.events[++i], presses_});
+        }
         break;
     case ScriptCommand::Kind::Close:
-        queue_.push_back(Event::close());
+        queue_.push_back({Event::close(), ++presses_});
         break;
     case ScriptCommand::Kind::Dump:
         write_dump_(command.name);
@@ -28,8 +39,40 @@ void Timeline::run_next() {
     }
 }
 
+bool Timeline::card_next() const {
+    return !queue_.empty() && queue_.front().event.type == EventType::KeyDown && queue_.front().event.key == Key::F1;
+}
+
+void Timeline::drop_press() {
+    const std::uint64_t press = queue_.front().press;
+    while (!queue_.empty() && queue_.front().press == press) queue_.pop_front();
+}
+
+void Timeline::hold_for_card() {
+    const std::uint64_t from = now_us_;
+    drop_press();
+    card_up_ = true;
+    for (;;) {
+        if (!queue_.empty()) {
+            if (queue_.front().event.type == EventType::Close) break;
+            drop_press();
+            break;
+        }
+        if (script_done()) {
+            // The window closes at the time of the last command, card or not.
+            now_us_ = std::max(now_us_, end_us_);
+            break;
+        }
+        now_us_ = std::max(now_us_, next_time_us());
+        run_next();
+    }
+    card_up_ = false;
+    held_us_ += now_us_ - from;
+    last_hand_out_us_ = now_us_;
+}
+
 Event Timeline::hand_out() {
-    const Event event = queue_.front();
+    const Event event = queue_.front().event;
     queue_.pop_front();
     last_hand_out_us_ = now_us_;
     return event;
@@ -52,11 +95,21 @@ void Timeline::sleep_ms(std::uint32_t ms) {
 
 std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
     const bool forever = timeout_us < 0;
-    const std::uint64_t deadline =
+    std::uint64_t deadline =
         forever ? std::numeric_limits<std::uint64_t>::max()
                 : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us),
                                      std::numeric_limits<std::uint64_t>::max() - now_us_);
     for (;;) {
+        if (card_next()) {
+            // The program's time stands still while the card is up: its limit moves on with it.
+            const std::uint64_t held_before = held_us_;
+            hold_for_card();
+            const std::uint64_t held = held_us_ - held_before;
+            if (!forever) deadline = held > std::numeric_limits<std::uint64_t>::max() - deadline
+                                         ? std::numeric_limits<std::uint64_t>::max()
+                                         : deadline + held;
+            continue;
+        }
         if (!queue_.empty()) return hand_out();
         if (!script_done()) {
             if (next_time_us() > deadline) break;
@@ -81,6 +134,11 @@ std::optional<Event> Timeline::poll_event() {
     while (!script_done() && next_time_us() <= now_us_ &&
            commands_[next_].kind != ScriptCommand::Kind::Dump)
         run_next();
+    while (card_next()) {
+        hold_for_card();
+        while (!script_done() && next_time_us() <= now_us_ && commands_[next_].kind != ScriptCommand::Kind::Dump)
+            run_next();
+    }
     if (!queue_.empty()) return hand_out();
     // A program that only polls learns of the end of the script too, once its clock has moved
     // on from the last command and from the last event it took (so it has had the time to

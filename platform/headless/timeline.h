@@ -17,14 +17,23 @@ namespace quarn::platform::headless {
 // the clock reaches their time: key, type and close put their events into a queue that the
 // program empties through poll and wait, as a window's message queue; a dump is handed to
 // the writer at a moment the program sleeps or blocks, so it sees the screen as shown.
+//
+// F1 belongs to the platform: when it is the event the program would take next, the key
+// card opens instead, and the program's poll or wait does not return until the next key
+// (taken too: it only closes the card) or a close (left for the program). The script runs
+// on meanwhile, dumps included, and the span is held off the program's clock.
 class Timeline {
 public:
     using DumpWriter = std::function<void(const std::string& name)>;
 
     Timeline(std::vector<ScriptCommand> commands, DumpWriter write_dump);
 
-    // Microseconds since the start.
+    // Microseconds since the start (the time of day runs on this).
     std::uint64_t now_us() const { return now_us_; }
+    // The clock the program measures elapsed time with: the spans the card was up are not in it.
+    std::uint64_t program_us() const { return now_us_ - held_us_; }
+    // Whether the key card is up (only ever seen by the dump writer).
+    bool card_up() const { return card_up_; }
 
     // Runs every command due up to the end of the sleep (its events only wait in the queue:
     // a sleep is never cut short), then moves the clock to that end.
@@ -41,18 +50,30 @@ public:
 private:
     bool script_done() const { return next_ == commands_.size(); }
     std::uint64_t next_time_us() const { return commands_[next_].at_ms * 1000; }
+    // An event waiting for the program, with the key press or typed character it is part of.
+    struct Queued {
+        Event event;
+        std::uint64_t press = 0;
+    };
+
     void run_next();
+    bool card_next() const;
+    void hold_for_card();
+    void drop_press();
     Event hand_out();
     Event hand_out_end_close();
 
     std::vector<ScriptCommand> commands_;
     DumpWriter write_dump_;
     std::size_t next_ = 0;
-    std::deque<Event> queue_;
+    std::deque<Queued> queue_;
+    std::uint64_t presses_ = 0;
     std::uint64_t now_us_ = 0;
     std::uint64_t end_us_ = 0;            // the time of the last command: the window closes then
     std::uint64_t last_hand_out_us_ = 0;  // when the program last took an event
     bool end_close_sent_ = false;
+    bool card_up_ = false;
+    std::uint64_t held_us_ = 0;           // how long the card has been up in all
 };
 
 }  // namespace quarn::platform::headless

@@ -111,5 +111,47 @@ TEST(TimelineTest, AnEmptyScriptClosesAtOnce) {
     EXPECT_EQ(run.now_ms(), 0u);
 }
 
+// F1 opens the key card: the wait does not return until the next key, which is taken too;
+// the program's clock leaves out the held span while the time of day runs on; the wait's
+// limit is in the program's time; a dump in between sees the card up.
+TEST(TimelineTest, F1HoldsTheProgramUntilTheNextKeyAndItsClockStandsStill) {
+    struct Dumped {
+        std::vector<std::string> seen;
+    } dumped;
+    Timeline* self = nullptr;
+    Timeline timeline(Player::parse("wait 100\nkey F1\nwait 500\ndump held\nwait 2000\nkey Enter\n"
+                                    "wait 500\nkey 7\n"),
+                      [&](const std::string& name) {
+                          dumped.seen.push_back(name + (self->card_up() ? " card" : " none"));
+                      });
+    self = &timeline;
+    // The wait starts at 0 with a limit of 300 ms of the program's time. F1 at 100 holds
+    // it until Enter at 2600 (Enter and its character are both taken), so the limit falls
+    // at 300 + 2500 and the wait times out there.
+    EXPECT_EQ(show(timeline.wait_event(300'000)), "-");
+    EXPECT_EQ(timeline.now_us(), 2'800'000u);
+    EXPECT_EQ(timeline.program_us(), 300'000u);
+    EXPECT_FALSE(timeline.card_up());
+    EXPECT_EQ(dumped.seen, std::vector<std::string>{"held card"});
+    // The key after the closing one reaches the program as usual.
+    EXPECT_EQ(show(timeline.wait_event(-1)), "c7");
+    EXPECT_EQ(timeline.now_us(), 3'100'000u);
+    EXPECT_EQ(timeline.program_us(), 600'000u);
+}
+
+TEST(TimelineTest, F1ByPollIsHeldTooAndACloseWhileTheCardIsUpReachesTheProgram) {
+    // Keys before F1 come first; a poll that meets F1 returns only after the card closes.
+    Player run("key a\nkey F1\nwait 100\ntype xy\nwait 100\nkey F1\nwait 400\nclose\n");
+    EXPECT_EQ(show(run.timeline.poll_event()), "ca");
+    EXPECT_EQ(show(run.timeline.poll_event()), "cy");  // x closed the card
+    EXPECT_EQ(run.now_ms(), 100u);
+    EXPECT_EQ(run.timeline.program_us(), 0u);
+    run.timeline.sleep_ms(100);
+    EXPECT_EQ(run.timeline.program_us(), 100'000u);
+    EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");
+    EXPECT_EQ(run.now_ms(), 600u);
+    EXPECT_EQ(run.timeline.program_us(), 100'000u);
+}
+
 }  // namespace
 }  // namespace quarn::platform::headless

@@ -85,6 +85,10 @@ KeyDown map_key_down(const SDL_KeyboardEvent& key) {
         out.toggle_fullscreen = key.repeat == 0;  // holding the keys must not flicker
         return out;
     }
+    if (k.sym == SDLK_F1) {
+        out.open_key_card = key.repeat == 0;
+        return out;
+    }
     if (auto named = named_key(k.sym, (k.mod & KMOD_NUM) != 0)) {
         out.events.push_back(Event::key_down(*named, shift, ctrl));
     } else if (auto typing = typing_key(k.sym)) {

@@ -13,6 +13,7 @@ namespace quarn::platform::sdl {
 struct KeyDown {
     std::vector<Event> events;       // for the program, in order
     bool toggle_fullscreen = false;  // Alt+Enter or F11: the window's own key, never passed on
+    bool open_key_card = false;      // F1: the platform's key card, never passed on
 };
 
 // A key going down or repeating: the key-down of a named key, plus the character of Enter,

@@ -60,7 +60,7 @@ TEST(SdlKeys, KeyDownGivesTheEventsOfAWindowsKeyAndItsCharacter) {
         {"ctrl delete", SDLK_DELETE, KMOD_RCTRL, {key(Key::Delete, false, true)}},
         {"insert", SDLK_INSERT, 0, {key(Key::Insert)}},
         {"page down", SDLK_PAGEDOWN, 0, {key(Key::PageDown)}},
-        {"F1", SDLK_F1, 0, {key(Key::F1)}},
+        {"F2", SDLK_F2, 0, {key(Key::F2)}},
         {"F12", SDLK_F12, 0, {key(Key::F12)}},
         {"clear", SDLK_CLEAR, 0, {key(Key::Clear)}},
         {"execute", SDLK_EXECUTE, 0, {key(Key::Execute)}},
@@ -89,7 +89,14 @@ TEST(SdlKeys, KeyDownGivesTheEventsOfAWindowsKeyAndItsCharacter) {
         const KeyDown got = map_key_down(key_event(c.sym, c.mod, c.scancode, c.repeat));
         EXPECT_EQ(describe(got.events), describe(c.expected));
         EXPECT_EQ(got.toggle_fullscreen, c.toggles_fullscreen);
+        EXPECT_FALSE(got.open_key_card);
     }
+
+    // F1 is the window's: it opens the key card, once however long it is held.
+    const KeyDown f1 = map_key_down(key_event(SDLK_F1, 0, SDL_SCANCODE_F1, false));
+    EXPECT_TRUE(f1.open_key_card);
+    EXPECT_TRUE(f1.events.empty());
+    EXPECT_FALSE(map_key_down(key_event(SDLK_F1, 0, SDL_SCANCODE_F1, true)).open_key_card);
 
     SDL_KeyboardEvent up = key_event(SDLK_RETURN, 0, SDL_SCANCODE_RETURN, false);
     up.type = SDL_KEYUP;

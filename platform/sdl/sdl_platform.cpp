@@ -13,6 +13,7 @@
 
 #include "base/cp932.h"
 #include "platform/paint/cell_font.h"
+#include "platform/paint/key_card.h"
 #include "platform/common/frame_log.h"
 #include "platform/audio/audio.h"
 #include "platform/posix/posix_clock.h"
@@ -82,7 +83,8 @@ public:
 
     std::string open_window(const std::string& title) override {
         settings_ = sdl::read_window_settings(sdl::window_settings_file());
-        return window_.open(cp932::to_utf8(title), scale_, settings_ ? settings_->scale : 0,
+        // The title bar is where a new player looks for help: the program's name, then the key.
+        return window_.open(cp932::to_utf8(title) + " \u2014 F1: keys", scale_, settings_ ? settings_->scale : 0,
                             settings_ && settings_->fullscreen);
     }
 
@@ -121,6 +123,9 @@ public:
 
     const CellFont* cell_font() override { return &font_; }
 
+    // The program's clock leaves out the spans the key card was up.
+    std::uint64_t monotonic_us() override { return posix::monotonic_now_us() - held_us_; }
+
     void beep() override {
         if (isatty(STDERR_FILENO)) std::fputs("\a", stderr);
     }
@@ -158,15 +163,22 @@ private:
             break;
         case SDL_KEYDOWN: {
             ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            swallow_text_ = false;
             sdl::KeyDown key = sdl::map_key_down(event.key);
             if (key.toggle_fullscreen) window_.toggle_fullscreen();
+            if (key.open_key_card) hold_for_card();
             pending_.insert(pending_.end(), key.events.begin(), key.events.end());
             break;
         }
         case SDL_KEYUP:
             ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+            swallow_text_ = false;
             break;
         case SDL_TEXTINPUT: {
+            if (swallow_text_) {
+                swallow_text_ = false;
+                break;
+            }
             const std::vector<Event> chars = sdl::map_text_input(event.text.text, ctrl_held_);
             pending_.insert(pending_.end(), chars.begin(), chars.end());
             break;
@@ -189,6 +201,50 @@ private:
         }
     }
 
+    // The key card is up: the program is held here, its clock standing still, until the next
+    // key (which only closes the card; the text it types is dropped too; Ctrl+C is passed
+    // on) or a close (left for the program). The window is still kept drawn.
+    void hold_for_card() {
+        const std::uint64_t from = posix::monotonic_now_us();
+        window_.show_card(font_, card_language_);
+        for (bool held = true; held;) {
+            if (signals_.take()) {
+                pending_.push_back(Event::close());
+                break;
+            }
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(kSignalCheckInterval_ms)) != 1) continue;
+            switch (event.type) {
+            case SDL_QUIT:
+                pending_.push_back(Event::close());
+                held = false;
+                break;
+            case SDL_KEYDOWN: {
+                ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                swallow_text_ = true;
+                held = false;
+                // Ctrl+C closes the card and is still the program's break key.
+                const sdl::KeyDown key = sdl::map_key_down(event.key);
+                if (key.events.size() == 1 && key.events[0].type == EventType::Char && key.events[0].byte == 3)
+                    pending_.push_back(key.events[0]);
+                break;
+            }
+            case SDL_KEYUP:
+                ctrl_held_ = (event.key.keysym.mod & KMOD_CTRL) != 0;
+                break;
+            case SDL_WINDOWEVENT:
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                take(event);
+                break;
+            default:
+                break;
+            }
+        }
+        window_.hide_card();
+        held_us_ += posix::monotonic_now_us() - from;
+    }
+
     std::optional<Event> next_pending() {
         if (pending_.empty()) return std::nullopt;
         const Event event = pending_.front();
@@ -207,6 +263,9 @@ private:
     std::deque<Event> pending_;
     std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
     bool ctrl_held_ = false;  // as of the last key event, for the text that follows it
+    bool swallow_text_ = false;  // the text of the key that closed the key card is not typed
+    CardLanguage card_language_ = card_language_from_environment();
+    std::uint64_t held_us_ = 0;  // how long the key card has been up in all
     std::optional<sdl::WindowSettings> settings_;  // as read at the start
 };
 

@@ -91,6 +91,8 @@ bool Window::present(const ScreenImage& screen, const CellFont& font, bool urgen
 
     compose_frame(screen, font, frame_);
     has_frame_ = true;
+    frame_width_px_ = screen.width_px();
+    frame_height_px_ = screen.height_px();
     frame_version_ = screen.version;
     frame_time_us_ = now_us;
     if (!renderer_) {
@@ -107,13 +109,42 @@ bool Window::present(const ScreenImage& screen, const CellFont& font, bool urgen
 
 void Window::reload_texture() {
     if (!texture_ || !has_frame_) return;
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), texture_width_px_ * static_cast<int>(sizeof(Rgb)));
+    SDL_UpdateTexture(texture_, nullptr, shown().data(), texture_width_px_ * static_cast<int>(sizeof(Rgb)));
+}
+
+void Window::show_card(const CellFont& font, CardLanguage language) {
+    if (!window_ || !has_frame_) return;
+    // The card is painted on the grid of the frame on show; only its size matters.
+    ScreenImage grid;
+    grid.columns = frame_width_px_ / grid.cell_width;
+    grid.rows = frame_height_px_ / grid.cell_height;
+    card_frame_ = frame_;
+    paint_key_card(grid, font, language, card_frame_);
+    card_up_ = true;
+    if (!renderer_) {
+        surface_view_.show(window_, card_frame_, frame_width_px_, frame_height_px_);
+        return;
+    }
+    reload_texture();
+    redraw();
+}
+
+void Window::hide_card() {
+    if (!card_up_) return;
+    card_up_ = false;
+    if (!window_) return;
+    if (!renderer_) {
+        surface_view_.show(window_, frame_, frame_width_px_, frame_height_px_);
+        return;
+    }
+    reload_texture();
+    redraw();
 }
 
 void Window::redraw() {
     if (window_ && !renderer_) {
         surface_view_.invalidate();
-        surface_view_.redraw(window_, frame_);
+        surface_view_.redraw(window_, shown());
         return;
     }
     if (!renderer_) return;

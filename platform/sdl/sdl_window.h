@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/paint/cell_font.h"
+#include "platform/paint/key_card.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_fullscreen.h"
 #include "platform/sdl/sdl_surface_view.h"
@@ -37,6 +38,10 @@ public:
     void redraw();
     void reload_texture();
 
+    // Shows the key card over the frame on show, until hide_card shows the frame alone again.
+    void show_card(const CellFont& font, CardLanguage language);
+    void hide_card();
+
     void toggle_fullscreen();
     bool is_fullscreen() const;
     // The whole-number scale the player has given the window: what its size holds, or what
@@ -50,6 +55,7 @@ private:
     bool make_texture(int width_px, int height_px);
 
     int window_scale() const;
+    const std::vector<Rgb>& shown() const { return card_up_ ? card_frame_ : frame_; }
 
     SDL_Window* window_ = nullptr;
     Fullscreen fullscreen_;
@@ -61,6 +67,10 @@ private:
 
     SurfaceView surface_view_;       // how frames are shown without a renderer
     std::vector<Rgb> frame_;         // the frame on show, as composed
+    std::vector<Rgb> card_frame_;    // that frame with the key card over it, while the card is up
+    bool card_up_ = false;
+    int frame_width_px_ = 0;
+    int frame_height_px_ = 0;
     bool has_frame_ = false;
     std::uint64_t frame_version_ = 0;
     std::uint64_t frame_time_us_ = 0;

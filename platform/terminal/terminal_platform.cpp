@@ -14,6 +14,7 @@
 
 #include "base/cp932.h"
 #include "platform/common/frame_log.h"
+#include "platform/paint/key_card.h"
 #include "platform/audio/audio.h"
 #include "platform/posix/posix_clock.h"
 #include "platform/posix/posix_platform.h"
@@ -92,6 +93,9 @@ public:
         drawn_us_ = monotonic_us();
         if (frame_log_) frame_log_->shown(screen, drawn_us_);
     }
+
+    // The program's clock leaves out the spans the key card was up.
+    std::uint64_t monotonic_us() override { return posix::monotonic_now_us() - held_us_; }
 
     // The terminal shows characters, not the window's surface: the runtime keeps none.
     const CellFont* cell_font() override { return nullptr; }
@@ -176,7 +180,31 @@ private:
         screen_.repaint();  // at once: the program may be waiting for a key
     }
 
+    // F1 is the platform's: the key card comes up and the program is held here, its clock
+    // standing still, until the next key (taken too: it only closes the card) or a close or
+    // Ctrl+C (left for the program).
+    void hold_for_card() {
+        pending_.pop_front();
+        const std::uint64_t from = posix::monotonic_now_us();
+        screen_.show_card(key_card_lines(card_language_));
+        while (pending_.empty()) pump(kSignalCheckInterval_ms);
+        const Event first = pending_.front();
+        if (first.type == EventType::KeyDown || (first.type == EventType::Char && first.byte != 3)) {
+            pending_.pop_front();
+            // The rest of the same key: the character of Enter, Esc, Tab and Backspace, the
+            // second byte of a double-byte character.
+            if (!pending_.empty() && pending_.front().type == EventType::Char &&
+                ((first.type == EventType::KeyDown && pending_.front().byte < 32 && pending_.front().byte != 3) ||
+                 (first.type == EventType::Char && cp932::is_lead(first.byte))))
+                pending_.pop_front();
+        }
+        screen_.hide_card();
+        held_us_ += posix::monotonic_now_us() - from;
+    }
+
     std::optional<Event> next_pending() {
+        while (!pending_.empty() && pending_.front().type == EventType::KeyDown && pending_.front().key == Key::F1)
+            hold_for_card();
         if (pending_.empty()) return std::nullopt;
         const Event event = pending_.front();
         pending_.pop_front();
@@ -201,6 +229,8 @@ private:
     std::uint64_t drawn_version_ = 0;
     std::unique_ptr<FrameLog> frame_log_ = FrameLog::from_environment();
     std::uint64_t drawn_us_ = 0;
+    CardLanguage card_language_ = card_language_from_environment();
+    std::uint64_t held_us_ = 0;  // how long the key card has been up in all
 };
 
 }  // namespace

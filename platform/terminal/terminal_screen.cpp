@@ -1,6 +1,8 @@
 // Curses mode on the program's terminal: set-up, drawing, resizing and every way back out.
 #include "platform/terminal/terminal_screen.h"
 
+#include "platform/terminal/terminal_card.h"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -215,6 +217,28 @@ void TerminalScreen::draw_looks(std::vector<CellLook> looks, int width) {
     grid_columns_ = width;
     place_caret();
     refresh();
+}
+
+void TerminalScreen::show_card(const std::vector<std::string>& lines) {
+    if (card_up_) return;
+    card_up_ = true;
+    under_card_ = shown_;
+    if (!fits() || shown_.empty()) return;
+    const bool caret = caret_shown_;
+    caret_shown_ = false;  // the caret would show through the card
+    draw_looks(with_key_card(shown_, grid_columns_, lines), grid_columns_);
+    caret_shown_ = caret;
+}
+
+void TerminalScreen::hide_card() {
+    if (!card_up_) return;
+    card_up_ = false;
+    if (!fits() || under_card_.empty()) {
+        shown_ = std::move(under_card_);
+        repaint_ = true;
+        return;
+    }
+    draw_looks(std::move(under_card_), grid_columns_);
 }
 
 void TerminalScreen::place_caret() {

@@ -36,6 +36,9 @@ public:
     bool fits() const;
     void beep();
     void show_too_small();
+    // Lays the key card's `lines` over what is shown, until hide_card shows that again.
+    void show_card(const std::vector<std::string>& lines);
+    void hide_card();
 
     // The escape sequences this terminal's keys send, from its terminfo entry.
     std::vector<KeySequence> key_sequences() const;
@@ -49,6 +52,8 @@ private:
     void draw_looks(std::vector<CellLook> looks, int width);
 
     std::vector<CellLook> shown_;  // what the terminal shows now, `columns_` x `rows_`
+    std::vector<CellLook> under_card_;  // what the key card covers, while it is up
+    bool card_up_ = false;
     int grid_columns_ = 80;
     int columns_ = 0, rows_ = 0;  // the terminal's size
     bool caret_shown_ = false;

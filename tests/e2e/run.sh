@@ -3,6 +3,8 @@
 #   script.txt        the headless script
 #   program           optional: "demo" runs the runtime's demonstration program instead of the game
 #   args              optional extra options, one line (for example --start "...")
+#   env               optional arguments to env(1) for the run, one line (for example
+#                     -u LC_ALL LANG=C, for a case whose dumps depend on the locale)
 #   data/             optional files laid over a copy of the repository's data/
 #   absent            optional: paths (one a line, such as data/s001.oto) removed from the
 #                     working folder before the run, for cases about a missing file
@@ -38,9 +40,11 @@ for case_dir in "$here"/*/; do
     fi
     extra=()
     [ -f "$case_dir/args" ] && eval "extra=($(cat "$case_dir/args"))"
+    environment=()
+    [ -f "$case_dir/env" ] && eval "environment=($(cat "$case_dir/env"))"
     binary=$quarn
     [ -f "$case_dir/program" ] && [ "$(cat "$case_dir/program")" = demo ] && binary="$(dirname "$quarn")/quarn-demo"
-    (cd "$work" && QUARN_REGISTRY_DIR="$work/registry" "$binary" --headless --script "$case_dir/script.txt" --dump-dir out --sound-log out/sound.log "${extra[@]}" \
+    (cd "$work" && env "${environment[@]}" QUARN_REGISTRY_DIR="$work/registry" "$binary" --headless --script "$case_dir/script.txt" --dump-dir out --sound-log out/sound.log "${extra[@]}" \
         >"$work/stdout" 2>"$work/stderr")
     code=$?
     ok=1

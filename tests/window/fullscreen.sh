@@ -71,13 +71,16 @@ export DISPLAY=":$display"
     >"$work/game.log" 2>&1 &
 game_pid=$!
 
+# Found by its title: the program's name and the key card's hint after it.
 window=
 for _ in $(seq 100); do
-    window=$(xdotool search --name '^quarn$' 2>/dev/null | head -1)
+    window=$(xdotool search --name '^quarn .* F1: keys$' 2>/dev/null | head -1)
     [ -n "$window" ] && break
     sleep 0.1
 done
 [ -n "$window" ] || { echo "FAILED: no window appeared"; sed 's/^/    /' "$work/game.log"; exit 1; }
+title=$(xdotool getwindowname "$window")
+[ "$title" = "quarn — F1: keys" ] || { echo "FAILED: the window's title is '$title'"; exit 1; }
 
 # The picture at (x, y) scaled up by `scale`, rows 0-18, brought back to one pixel a pixel.
 grab() {
