@@ -50,7 +50,7 @@ std::string map_data_path(const std::string& path, const DataFolders& folders, D
         return path;
     }
     if (rest.empty()) return folders.own;
-    const std::string own = folders.own + "/" + rest;
+    std::string own = folders.own + "/" + rest;
     if (use == DataUse::Write || exists(own)) return own;
     const std::string installed = folders.installed + "/" + rest;
     return exists(installed) ? installed : own;
