@@ -11,7 +11,7 @@ namespace {
 TEST(TerminalCard, LaysAFramedBoxOfTheCardOverTheGridAndKeepsTheRest) {
     // A grid of full-width characters from column 1 on, so that both edges of the box
     // (columns 2 and 77) cut one in two.
-    std::vector<CellLook> grid(80 * 24, CellLook{U'x', 1, 2, 0});
+    std::vector<CellLook> grid(std::size_t{80} * 24, CellLook{U'x', 1, 2, 0});
     for (int row = 0; row < 24; ++row)
         for (int column = 1; column + 1 < 80; column += 2) {
             grid[static_cast<std::size_t>(row * 80 + column)] = CellLook{U'字', 2, 3, 0};
