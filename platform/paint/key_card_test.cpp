@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
 #include "base/cp932.h"
 
 namespace quarn {
@@ -43,6 +48,55 @@ TEST(KeyCard, EveryLineIsCp932AndFitsTheCard) {
             EXPECT_EQ(cp932::to_utf8(cp932::from_utf8(line)), line) << "not all CP932: " << line;
             EXPECT_LE(key_card_cells(line), kKeyCardColumns) << line;
         }
+    }
+}
+
+// The keys the README's key table names (the first column of the rows between its
+// markers, split at " / "), which its own test checks against the program.
+std::vector<std::string> readme_keys() {
+    std::ifstream in(std::string(QUARN_SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const auto begin = all.find("<!-- keys: begin -->"), end = all.find("<!-- keys: end -->");
+    std::vector<std::string> keys;
+    if (begin == std::string::npos || end == std::string::npos) return keys;
+    std::istringstream table(all.substr(begin, end - begin));
+    std::string row;
+    while (std::getline(table, row)) {
+        if (row.rfind("| ", 0) != 0 || row.rfind("| Key ", 0) == 0) continue;
+        std::string first = row.substr(2, row.find(" |", 2) - 2);
+        for (std::size_t at = 0; at <= first.size();) {
+            const std::size_t slash = first.find(" / ", at);
+            keys.push_back(first.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+            if (slash == std::string::npos) break;
+            at = slash + 3;
+        }
+    }
+    return keys;
+}
+
+// Whether `word` stands in `text` with no letter, digit or "+" right before or after it.
+bool has_word(const std::string& text, const std::string& word) {
+    auto joins = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+'; };
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t after = at + word.size();
+        if ((at == 0 || !joins(text[at - 1])) && (after == text.size() || !joins(text[after]))) return true;
+    }
+    return false;
+}
+
+// Every key the README lists is on the card (the digits as the card's "1 - 9" range), but
+// F1, the card's own key, which the window's title names.
+TEST(KeyCard, ShowsEveryKeyTheReadmeLists) {
+    const std::vector<std::string> keys = readme_keys();
+    ASSERT_GE(keys.size(), 10u) << "the README's key table was not found";
+    std::string card;
+    for (const std::string& line : key_card_lines(CardLanguage::English)) card += " " + line + " ";
+    EXPECT_NE(card.find("1 - 9"), std::string::npos);
+    for (const std::string& key : keys) {
+        if (key == "F1" || (key.size() == 1 && key[0] >= '1' && key[0] <= '9')) continue;
+        EXPECT_TRUE(has_word(card, key)) << key << " is in the README's key table but not on the card";
     }
 }
 
