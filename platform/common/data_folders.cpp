@@ -3,7 +3,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
+
+#include "platform/common/file_writes.h"
 
 namespace quarn::platform {
 namespace {
@@ -25,15 +26,6 @@ std::optional<std::string> below(const std::string& path, const std::string& fol
     if (folder.empty() || path.size() <= folder.size() + 1 || !path.starts_with(folder) || path[folder.size()] != '/')
         return std::nullopt;
     return path.substr(folder.size() + 1);
-}
-
-// Makes `folder` and the folders above it that are missing.
-void make_folders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) return;
-    }
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ std::string data_path(const std::string& path, DataUse use) {
     const auto& folders = folders_in_use();
     if (!folders) return path;
     std::string mapped = map_data_path(path, *folders, use);
-    if (use == DataUse::Write && below(mapped, folders->own)) make_folders(folders->own);
+    if (use == DataUse::Write && below(mapped, folders->own)) make_folders(folders->own, 0700);
     return mapped;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "base/cp932.h"
+#include "platform/common/file_writes.h"
 
 namespace quarn::platform::posix {
 namespace {
@@ -39,15 +40,6 @@ size_t read_quoted(const std::string& line, size_t pos, std::string& out) {
         }
     }
     return std::string::npos;
-}
-
-bool make_parent_dirs(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
-        std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 // A value's text after the "=": a quoted string or dword: with one to eight hex digits.
@@ -86,26 +78,6 @@ bool read_regular_file(const std::string& path, std::string& text) {
     }
     ::close(fd);
     return ok;
-}
-
-// Writes `bytes` as `path`: to a temporary name first, then renamed into place.
-bool write_replacing(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".part";
-    ::unlink(temp.c_str());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
 }
 
 }  // namespace
@@ -262,10 +234,10 @@ bool RegistryStore::set(const std::string& key, const std::string& name, const R
         lines_.push_back(std::move(entry));
     }
 
-    if (!make_parent_dirs(path_)) return false;
+    if (!make_folders(folder_of(path_), 0755)) return false;
     // What could not be read is kept in the file, and once more as it was before.
-    if (keep_copy && !write_replacing(path_ + ".bak", before)) return false;
-    return write_replacing(path_, serialise());
+    if (keep_copy && !replace_file(path_ + ".bak", before, ".part", 0644)) return false;
+    return replace_file(path_, serialise(), ".part", 0644);
 }
 
 std::string registry_file(Hive hive) {

@@ -1,15 +1,15 @@
-// The window's own settings file: reading it strictly, writing it by a temporary file and
-// a rename so that a crash or a full disk leaves the old file or the new one.
+// The window's own settings file: reading it strictly, and writing it whole (a crash or a
+// full disk leaves the old file or the new one).
 #include "platform/sdl/window_settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <sstream>
 
+#include "platform/common/file_writes.h"
 #include "platform/posix/user_folders.h"
 
 namespace quarn::platform::sdl {
@@ -17,31 +17,6 @@ namespace {
 
 constexpr std::size_t kLargestFile_bytes = 4096;
 constexpr int kLargestScale = 16;
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void make_folders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) return;
-    }
-}
-
-bool write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::optional<int> whole_number(std::string_view text) {
     int n = 0;
@@ -92,22 +67,11 @@ std::optional<WindowSettings> read_window_settings(const std::string& path) {
 }
 
 bool write_window_settings(const std::string& path, const WindowSettings& settings) {
-    make_folders(folder_of(path));
+    make_folders(folder_of(path), 0700);
     const std::string text = "# The QUARN window of the last run; quarn --scale N overrides the scale.\n"
                               "scale=" + std::to_string(settings.scale) + "\n" +
                               "fullscreen=" + (settings.fullscreen ? "1" : "0") + "\n";
-    const std::string temp = path + ".new";
-    // A file or link left at the temporary name is never written through.
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return false;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool written = write_all(fd, text) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return replace_file(path, text, ".new", 0600);
 }
 
 }  // namespace quarn::platform::sdl
