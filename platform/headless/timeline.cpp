@@ -48,7 +48,7 @@ void Timeline::drop_press() {
     while (!queue_.empty() && queue_.front().press == press) queue_.pop_front();
 }
 
-void Timeline::hold_for_card() {
+std::uint64_t Timeline::hold_for_card() {
     const std::uint64_t from = now_us_;
     drop_press();
     card_up_ = true;
@@ -69,6 +69,7 @@ void Timeline::hold_for_card() {
     card_up_ = false;
     held_us_ += now_us_ - from;
     last_hand_out_us_ = now_us_;
+    return now_us_ - from;
 }
 
 Event Timeline::hand_out() {
@@ -102,9 +103,7 @@ std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
     for (;;) {
         if (card_next()) {
             // The program's time stands still while the card is up: its limit moves on with it.
-            const std::uint64_t held_before = held_us_;
-            hold_for_card();
-            const std::uint64_t held = held_us_ - held_before;
+            const std::uint64_t held = hold_for_card();
             if (!forever) deadline = held > std::numeric_limits<std::uint64_t>::max() - deadline
                                          ? std::numeric_limits<std::uint64_t>::max()
                                          : deadline + held;
@@ -130,14 +129,16 @@ std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
     return std::nullopt;
 }
 
-std::optional<Event> Timeline::poll_event() {
-    while (!script_done() && next_time_us() <= now_us_ &&
-           commands_[next_].kind != ScriptCommand::Kind::Dump)
+void Timeline::run_due_presses() {
+    while (!script_done() && next_time_us() <= now_us_ && commands_[next_].kind != ScriptCommand::Kind::Dump)
         run_next();
+}
+
+std::optional<Event> Timeline::poll_event() {
+    run_due_presses();
     while (card_next()) {
         hold_for_card();
-        while (!script_done() && next_time_us() <= now_us_ && commands_[next_].kind != ScriptCommand::Kind::Dump)
-            run_next();
+        run_due_presses();
     }
     if (!queue_.empty()) return hand_out();
     // A program that only polls learns of the end of the script too, once its clock has moved

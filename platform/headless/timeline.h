@@ -57,8 +57,11 @@ private:
     };
 
     void run_next();
+    // Runs the commands whose time has come, stopping at a dump.
+    void run_due_presses();
     bool card_next() const;
-    void hold_for_card();
+    // Holds the program while the key card is up; returns how long it was up.
+    std::uint64_t hold_for_card();
     void drop_press();
     Event hand_out();
     Event hand_out_end_close();
