@@ -3,8 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -18,30 +17,25 @@ constexpr int kOutputChannels = 2;
 constexpr int kChunk_frames = 1024;  // about 23 ms from a play to the speaker
 constexpr int kFadeAtClose_ms = 40;  // a sound cut at the end fades instead of clicking
 
-// Keeps stderr quiet while it lives: the sound libraries that SDL tries in turn write
-// lines of their own when they find no device, and the one note we write says it all.
-class QuietStderr {
-public:
-    QuietStderr() : saved_(::dup(STDERR_FILENO)) {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietStderr() {
-        if (saved_ < 0) return;
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
+// The sound library SDL tries on Linux writes a dozen lines of its own to stderr when it
+// finds no card; our one note says it all. Its error hook is set through the library SDL
+// itself loads (same soname, same hook), so nothing links against it and nothing else's
+// stderr is touched: the device may be opened beside the program's start-up.
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
 
-private:
-    int saved_;
-};
+void silence_alsa_messages() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* library = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (library == nullptr) return;  // no ALSA here: nothing to silence
+    auto set_handler = reinterpret_cast<int (*)(Handler)>(::dlsym(library, "snd_lib_error_set_handler"));
+    if (set_handler != nullptr) set_handler(say_nothing);
+    // The library stays loaded: SDL loads it again by name and gets this copy and its hook.
+}
 
-// Opens SDL's audio and the mixer on it; "" or why not.
+// Opens SDL's audio and the mixer on it; "" or why not. A failed open gives the audio
+// subsystem back, which waits for SDL's device-watching thread (up to 100 ms with ALSA).
 std::string open_device() {
-    const QuietStderr quiet;
+    silence_alsa_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(kRate_hz, MIX_DEFAULT_FORMAT, kOutputChannels, kChunk_frames) != 0) {
         std::string why = Mix_GetError();
@@ -56,8 +50,19 @@ std::string open_device() {
 SoundOnlySdl::SoundOnlySdl() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 SoundOnlySdl::~SoundOnlySdl() { SDL_Quit(); }
 
-Audio::Audio() : started_(kChannels, 0) {
-    const std::string failure = open_device();
+Audio::Audio(Opening opening) : started_(kChannels, 0) {
+    if (opening == Opening::Beside) {
+        probe_ = std::async(std::launch::async, [] {
+            std::string why = open_device();
+            SDL_TLSCleanup();  // SDL's error text of this thread: SDL frees it only for its own threads
+            return why;
+        });
+        return;
+    }
+    settle(open_device());
+}
+
+void Audio::settle(const std::string& failure) {
     if (!failure.empty()) {
         std::fprintf(stderr, "quarn: no sound (%s); playing on without it\n", failure.c_str());
         return;
@@ -66,13 +71,24 @@ Audio::Audio() : started_(kChannels, 0) {
     open_ = true;
 }
 
+void Audio::wait_for_device() {
+    if (probe_.valid()) settle(probe_.get());
+}
+
+bool Audio::is_open() {
+    wait_for_device();
+    return open_;
+}
+
 void Audio::fade_out() {
+    wait_for_device();
     if (!open_ || Mix_Playing(-1) == 0) return;
     Mix_FadeOutChannel(-1, kFadeAtClose_ms);
     SDL_Delay(kFadeAtClose_ms + 10);
 }
 
 Audio::~Audio() {
+    wait_for_device();
     if (!open_) return;
     fade_out();
     Mix_HaltChannel(-1);
@@ -84,6 +100,7 @@ Audio::~Audio() {
 SoundResult Audio::command(const std::string& command) {
     const SoundPlay play = check_sound_command(command);
     if (play.code != SoundCode::Ok) return {play.code, {}};
+    wait_for_device();
     if (!open_) return {SoundCode::NoAudioDevice, {}};
 
     Mix_Chunk* chunk = load(play.path, play.file_size, play.modified_ns);
@@ -94,9 +111,9 @@ SoundResult Audio::command(const std::string& command) {
     return {};
 }
 
-std::vector<std::string> Audio::playing() const {
+std::vector<std::string> Audio::playing() {
     std::vector<std::string> files;
-    if (!open_) return files;
+    if (!is_open()) return files;
     for (int channel = 0; channel < kChannels; ++channel) {
         if (Mix_Playing(channel) == 0) continue;
         const Mix_Chunk* chunk = Mix_GetChunk(channel);

@@ -62,15 +62,20 @@ protected:
     std::filesystem::path dir_;
 };
 
+// Both ways of opening the device: the window opens it beside its start-up, and the first
+// play waits for it.
+constexpr Audio::Opening kOpenings[] = {Audio::Opening::Now, Audio::Opening::Beside};
+
 TEST_F(SdlAudioTest, TwoPlaysReturnAtOnceAndSoundTogether) {
-    Audio audio;
-    ASSERT_TRUE(audio.is_open());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(audio.command(play("a.wav")).code, SoundCode::Ok);
-    EXPECT_EQ(audio.command(play("b.wav")).code, SoundCode::Ok);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(500)) << "the sounds last 2 s; a play must not wait for them";
-    EXPECT_EQ(audio.playing(), (std::vector<std::string>{path("a.wav"), path("b.wav")}));
+    for (const Audio::Opening opening : kOpenings) {
+        Audio audio(opening);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(audio.command(play("a.wav")).code, SoundCode::Ok);
+        EXPECT_EQ(audio.command(play("b.wav")).code, SoundCode::Ok);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(500)) << "the sounds last 2 s; a play must not wait for them";
+        EXPECT_EQ(audio.playing(), (std::vector<std::string>{path("a.wav"), path("b.wav")}));
+    }
 }
 
 TEST_F(SdlAudioTest, WhenEveryChannelIsBusyTheOldestSoundStops) {
@@ -125,17 +130,19 @@ TEST_F(SdlAudioTest, TheSoundReachesTheDevice) {
 
 TEST_F(SdlAudioTest, WithoutADeviceTheProgramRunsSilentlyWithOneNote) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ::testing::internal::CaptureStderr();
-    {
-        Audio audio;
-        EXPECT_FALSE(audio.is_open());
-        EXPECT_EQ(audio.command(play("a.wav")).code, SoundCode::NoAudioDevice);
-        EXPECT_EQ(audio.command(play("b.wav")).code, SoundCode::NoAudioDevice);
-        EXPECT_EQ(audio.command(play("missing.wav")).code, SoundCode::FileNotFound);
-        EXPECT_TRUE(audio.playing().empty());
+    for (const Audio::Opening opening : kOpenings) {
+        ::testing::internal::CaptureStderr();
+        {
+            Audio audio(opening);
+            EXPECT_EQ(audio.command(play("a.wav")).code, SoundCode::NoAudioDevice);
+            EXPECT_FALSE(audio.is_open());
+            EXPECT_EQ(audio.command(play("b.wav")).code, SoundCode::NoAudioDevice);
+            EXPECT_EQ(audio.command(play("missing.wav")).code, SoundCode::FileNotFound);
+            EXPECT_TRUE(audio.playing().empty());
+        }
+        const std::string note = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1) << note;
     }
-    const std::string note = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(note.begin(), note.end(), '\n'), 1) << note;
 }
 
 }  // namespace

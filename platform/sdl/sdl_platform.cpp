@@ -253,11 +253,13 @@ private:
     }
 
     // In order of construction: a missing font fails before SDL starts, the window goes
-    // before the signal handlers, and the sound before SDL.
+    // before the signal handlers, and the sound before SDL. The sound device is opened on a
+    // thread beside the window once SDL's video is up (SDL's own set-up is then done: the
+    // two threads share no state of it), so the first frame does not wait for the probe.
     CellFont font_;
     int scale_;
     VideoSession video_;
-    Audio audio_;
+    Audio audio_{Audio::Opening::Beside};
     posix::SignalWatch signals_;
     sdl::Window window_;
     std::deque<Event> pending_;
