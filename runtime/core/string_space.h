@@ -73,7 +73,10 @@ public:
     // block as usual.
     bool overwrite(StringRecord& variable, std::string_view bytes, std::uint32_t frame) {
         if (variable.length == 0 || bytes.size() != variable.length) return false;
-        std::memmove(space_.data() + variable.data, bytes.data(), bytes.size());
+        // Blocks never overlap, so the bytes are either the block's own (nothing to copy)
+        // or lie wholly elsewhere.
+        std::byte* to = space_.data() + variable.data;
+        if (static_cast<const void*>(to) != bytes.data()) std::memcpy(to, bytes.data(), bytes.size());
         write_u32(variable.data - kBlockHeaderBytes + 4, frame);
         overwritten_ += kBlockHeaderBytes + bytes.size();
         if (overwritten_ > space_.size() - used_) collect_garbage();
