@@ -62,13 +62,14 @@ protected:
     std::filesystem::path dir_;
 };
 
-// Both ways of opening the device: the window opens it beside its start-up, and the first
-// play waits for it.
+// Both ways of opening the device: the window opens it beside its start-up, and whatever
+// needs the device first waits for it.
 constexpr Audio::Opening kOpenings[] = {Audio::Opening::Now, Audio::Opening::Beside};
 
 TEST_F(SdlAudioTest, TwoPlaysReturnAtOnceAndSoundTogether) {
     for (const Audio::Opening opening : kOpenings) {
         Audio audio(opening);
+        ASSERT_TRUE(audio.is_open());  // waits for a device opened beside
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(audio.command(play("a.wav")).code, SoundCode::Ok);
         EXPECT_EQ(audio.command(play("b.wav")).code, SoundCode::Ok);
