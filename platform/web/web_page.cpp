@@ -41,10 +41,6 @@ EM_ASYNC_JS(void, quarn_wait_for_input, (double timeout_ms), {
     });
 });
 
-EM_ASYNC_JS(void, quarn_sleep, (double ms), {
-    await new Promise(resolve => setTimeout(resolve, ms));
-});
-
 // A message through a channel comes back as the next task, without the few milliseconds a
 // timer of 0 is held back by when timers are nested.
 EM_ASYNC_JS(void, quarn_yield, (), {
@@ -66,7 +62,9 @@ EM_JS(void, quarn_local_time, (int* out), {
 
 EM_JS(void, quarn_set_title, (const char* title), { document.title = UTF8ToString(title); });
 
-EM_JS(void, quarn_show_frame, (const std::uint8_t* rgba, int width, int height), {
+// Only the changed rows are put: the browser then paints only them again, which is most
+// of the work a frame costs (a blinking prompt changes one row of text).
+EM_JS(void, quarn_show_frame, (const std::uint8_t* rgba, int width, int height, int from_row, int to_row), {
     const canvas = Module["canvas"];
     if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -76,9 +74,14 @@ EM_JS(void, quarn_show_frame, (const std::uint8_t* rgba, int width, int height),
     }
     const context = canvas.getContext("2d");
     let image = Module["quarnImage"];
-    if (!image) image = Module["quarnImage"] = context.createImageData(width, height);
-    image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    context.putImageData(image, 0, 0);
+    if (!image) {
+        image = Module["quarnImage"] = context.createImageData(width, height);
+        from_row = 0;
+        to_row = height;
+    }
+    const from = from_row * width * 4, to = to_row * width * 4;
+    image.data.set(HEAPU8.subarray(rgba + from, rgba + to), from);
+    context.putImageData(image, 0, 0, 0, from_row, width, to_row - from_row);
     Module["quarnFrames"] = (Module["quarnFrames"] || 0) + 1;
 });
 
@@ -198,7 +201,8 @@ std::optional<Input> next_input() {
 }
 
 void wait_for_input(double timeout_ms) { quarn_wait_for_input(timeout_ms); }
-void sleep(double ms) { quarn_sleep(ms); }
+// Emscripten's own sleep: a timer and no promise, the least a wake-up costs the page.
+void sleep(double ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
 void yield() { quarn_yield(); }
 
 double now_ms() { return quarn_now_ms(); }
@@ -210,7 +214,9 @@ LocalTime local_time() {
 }
 
 void set_title(const std::string& utf8) { quarn_set_title(utf8.c_str()); }
-void show_frame(const std::uint8_t* rgba, int width, int height) { quarn_show_frame(rgba, width, height); }
+void show_frame(const std::uint8_t* rgba, int width, int height, int from_row, int to_row) {
+    quarn_show_frame(rgba, width, height, from_row, to_row);
+}
 
 bool audio_available() { return quarn_audio_available() != 0; }
 void play_sound(const std::string& path, std::uint64_t size, std::int64_t modified_ns, bool preload) {

@@ -33,8 +33,9 @@ double now_ms();
 LocalTime local_time();
 
 void set_title(const std::string& utf8);
-// Puts `width` x `height` RGBA pixels on the canvas.
-void show_frame(const std::uint8_t* rgba, int width, int height);
+// Puts `width` x `height` RGBA pixels on the canvas, of which only rows `from_row` to
+// `to_row` (not included) have changed since the last frame of that size.
+void show_frame(const std::uint8_t* rgba, int width, int height, int from_row, int to_row);
 
 // Whether the browser has Web Audio; a context that the page has not yet been clicked for
 // is silent, as browsers require.

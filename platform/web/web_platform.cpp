@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <set>
@@ -185,9 +186,27 @@ public:
 private:
     static std::uint64_t page_us() { return static_cast<std::uint64_t>(page::now_ms() * 1000.0); }
 
+    // Shows `pixels` (width_px_ x height_px_), putting only the rows that differ from the
+    // pixels shown last.
     void show(const std::vector<Rgb>& pixels) {
+        const std::size_t width = static_cast<std::size_t>(width_px_);
+        const bool same_size = shown_.size() == pixels.size();
+        int from = 0;
+        int to = height_px_;
+        if (same_size) {
+            const auto row_same = [&](int y) {
+                const auto at = static_cast<std::size_t>(y) * width;
+                return std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(at),
+                                  pixels.begin() + static_cast<std::ptrdiff_t>(at + width),
+                                  shown_.begin() + static_cast<std::ptrdiff_t>(at));
+            };
+            while (from < to && row_same(from)) ++from;
+            while (to > from && row_same(to - 1)) --to;
+            if (from == to) return;
+        }
+        shown_ = pixels;
         to_rgba(pixels, rgba_);
-        page::show_frame(rgba_.data(), width_px_, height_px_);
+        page::show_frame(rgba_.data(), width_px_, height_px_, from, to);
     }
 
     // The packaged sounds are decoded once, at the start, so the first play of each is on time.
@@ -246,6 +265,7 @@ private:
     std::deque<Event> pending_;
     std::set<FileHandle> changing_;  // handles of files opened for writing or creating
     std::vector<Rgb> frame_;
+    std::vector<Rgb> shown_;  // what the canvas shows
     std::vector<std::uint8_t> rgba_;
     int width_px_ = 0;
     int height_px_ = 0;
