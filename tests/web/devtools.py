@@ -86,17 +86,18 @@ def free_port():
 
 
 @contextlib.contextmanager
-def browser_on(site, query="", window="800,600"):
-    """Serves `site` on localhost, starts headless Chromium with a fresh profile, and yields
-    (DevTools of its page, the page's address, the browser process) with the page not yet
-    opened; everything is stopped and removed afterwards."""
+def browser_on(site, query="", viewport=(800, 480)):
+    """Serves `site` on localhost, starts headless Chromium with a fresh profile and a page
+    of `viewport` CSS pixels at one device pixel each, and yields (DevTools of that page,
+    the page's address, the browser process) with the page not yet opened; everything is
+    stopped and removed afterwards."""
     work = pathlib.Path(tempfile.mkdtemp(prefix="quarn-browser-"))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Site, directory=str(site)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = free_port()
     browser = subprocess.Popen(
         ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--mute-audio",
-         f"--remote-debugging-port={port}", f"--user-data-dir={work / 'profile'}", f"--window-size={window}",
+         f"--remote-debugging-port={port}", f"--user-data-dir={work / 'profile'}", f"--window-size={viewport[0]},{viewport[1] + 200}",
          "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -115,6 +116,8 @@ def browser_on(site, query="", window="800,600"):
         tools = DevTools(pages[0]["webSocketDebuggerUrl"])
         tools.call("Runtime.enable")
         tools.call("Page.enable")
+        tools.call("Emulation.setDeviceMetricsOverride", width=viewport[0], height=viewport[1],
+                   deviceScaleFactor=1, mobile=False)
         yield tools, f"http://127.0.0.1:{server.server_address[1]}/index.html{query}", browser
     finally:
         browser.terminate()

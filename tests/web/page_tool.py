@@ -78,7 +78,7 @@ def cpu(site, seconds):
 
 def screenshots(site, out):
     out.mkdir(parents=True, exist_ok=True)
-    with browser_on(site, window="800,480") as (tools, url, _):
+    with browser_on(site) as (tools, url, _):
         tools.call("Page.navigate", url=url)
         wait_for_menu(tools, 2.5)
         shot = lambda name: (out / f"{name}.png").write_bytes(base64.b64decode(tools.call("Page.captureScreenshot")["data"]))
