@@ -7,7 +7,7 @@ through the DevTools protocol, and its canvas is read back pixel by pixel.
 QUARN is a native quarn, whose headless run makes the frames the page must show (same
 program, same surface); SITE is the folder scripts/web makes. Checks: the title and then
 the menu appear, and the menu equals the headless menu outside the row of its blinking
-prompt; the options screen and a changed fall speed look the same as in the headless
+prompt; every packaged sound has been decoded; the options screen and a changed fall speed look the same as in the headless
 run; the fall speed survives a reload of the page; a game starts from the menu and its
 piece moves one column on the Left key. Pictures of a failed check go to FAILED_DIR.
 """
@@ -191,6 +191,12 @@ def main():
                       "no frame" if not first else "", first)
         shown, diff = wait_for_frame(tools, menu, menu_rows, 20)
         checks.result("menu as in the headless run", diff == 0, f"{diff} pixels differ", shown)
+
+        # Every packaged sound is decoded once, at the start, ready to play.
+        sounds = len(list((repo / "data").glob("se[0-9][0-9].wav")))
+        decoded = tools.evaluate("Module.quarnAudio.context ? [...Module.quarnAudio.sounds.values()]"
+                                 ".filter(s => s.buffer).length : -1")
+        checks.result("sounds decoded", decoded == sounds, f"{decoded} of {sounds}")
 
         # The options screen, and the fall speed set to 2 in its dialog.
         options, options_rows = frames["options"]
