@@ -31,7 +31,7 @@ TEST(Cp932Prepared, EncodesEveryCharacterOfThePlaneAsTheConverter) {
 
 TEST(Cp932Prepared, MalformedTextAsTheConverter) {
     const char* cases[] = {
-        "a\x80" "b",            // a lone continuation byte
+        "a\x80z",               // a lone continuation byte
         "\xC3",                 // cut short
         "\xE3\x81",             // cut short after two of three
         "\xC0\xAF",             // overlong slash
@@ -39,7 +39,7 @@ TEST(Cp932Prepared, MalformedTextAsTheConverter) {
         "\xF4\x90\x80\x80",     // past U+10FFFF
         "\xF0\x9F\x98\x80x",    // outside CP932
         "\xFF\xFEz",            // bytes that never begin a character
-        "ア\xE3\x82" "イ",       // a cut character between two whole ones
+        "ア\xE3\x82イ",         // a cut character between two whole ones
         "〜～－−¥\\",            // characters with two forms in Shift-JIS codings
     };
     for (const char* text : cases) EXPECT_EQ(prepared::from_utf8(text), from_utf8(text)) << text;

@@ -16,6 +16,7 @@ std::string describe(const Event& e) {
 
 std::vector<std::string> describe(const std::vector<Event>& events) {
     std::vector<std::string> out;
+    out.reserve(events.size());
     for (const Event& e : events) out.push_back(describe(e));
     return out;
 }
