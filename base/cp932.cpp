@@ -1,8 +1,13 @@
 // CP932 conversions through iconv ("CP932", which keeps 0x5C and 0x7E as ASCII and has
-// the NEC rows), with the decoding table built once.
+// the NEC rows), with the decoding table built once; or, where the C library has no such
+// converter (the browser's), through tables made from it at build time.
 #include "base/cp932.h"
 
+#ifdef QUARN_CP932_PREPARED
+#include "base/cp932_prepared.h"
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -11,6 +16,15 @@
 #include <vector>
 
 namespace quarn::cp932 {
+
+#ifdef QUARN_CP932_PREPARED
+
+char32_t single_to_unicode(std::uint8_t b) { return prepared::single_to_unicode(b); }
+char32_t double_to_unicode(std::uint8_t lead, std::uint8_t trail) { return prepared::double_to_unicode(lead, trail); }
+std::string from_utf8(std::string_view utf8) { return prepared::from_utf8(utf8); }
+
+#else
+
 namespace {
 
 class Converter {
@@ -86,24 +100,6 @@ char32_t double_to_unicode(std::uint8_t lead, std::uint8_t trail) {
     return tables().dbl[static_cast<unsigned>(lead) << 8 | trail];
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string from_utf8(std::string_view utf8) {
     static Converter conv("CP932", "UTF-8");
     std::string out;
@@ -120,6 +116,26 @@ std::string from_utf8(std::string_view utf8) {
         i += n;
     }
     return result;
+}
+
+#endif
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 std::string to_utf8(std::string_view text) {

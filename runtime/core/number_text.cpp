@@ -2,6 +2,7 @@
 #include "runtime/core/number_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -144,6 +145,21 @@ std::string format_number(double value, NumberClass number_class, SignMode sign)
 
 std::string write_form(float value) { return format_number(value, NumberClass::Single, SignMode::NegativeOnly); }
 
+// The value of a plain decimal text ("123.45e-6"), rounded to nearest; false when it is
+// beyond the range of a double either way. The browser build's library (LLVM 14's) has no
+// from_chars for doubles: there strtod reads it, whose locale is always "C".
+namespace {
+bool decimal_value(const std::string& text, double& value) {
+#ifdef __wasm__
+    errno = 0;
+    value = std::strtod(text.c_str(), nullptr);
+    return errno != ERANGE;
+#else
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc::result_out_of_range;
+#endif
+}
+}  // namespace
+
 std::optional<double> number_value(std::string_view text) {
     RuntimeArithmetic own;  // the conversion's own flags (an overflow it reports) are not the program's
     size_t start = text.find_first_not_of(' ');
@@ -213,8 +229,7 @@ std::optional<double> number_value(std::string_view text) {
     }
 
     double value = 0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    if (!decimal_value(number, value)) {
         if (magnitude + exponent >= 0) return std::nullopt;
         value = 0;  // too small: underflows to zero
     }

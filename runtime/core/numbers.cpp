@@ -45,7 +45,9 @@ float to_single(double value) {
     // Rounded to the nearest single; only what rounds beyond the largest single overflows.
     const float single = static_cast<float>(value);
     if (std::isinf(single)) {
+#ifndef __wasm__
         std::feclearexcept(FE_OVERFLOW | FE_INEXACT);
+#endif
         raise_error(ErrorNumber::Overflow, kInfoToSingle);
         return 0.0f;
     }
@@ -57,6 +59,9 @@ void raise_pending_float_error() {
     const unsigned status = _mm_getcsr();
     const bool invalid = status & _MM_EXCEPT_INVALID, zero = status & _MM_EXCEPT_DIV_ZERO;
     const bool overflow = status & _MM_EXCEPT_OVERFLOW;
+#elif defined(__wasm__)
+    // WebAssembly keeps no floating-point exception flags.
+    const bool invalid = false, zero = false, overflow = false;
 #else
     const int status = std::fetestexcept(FE_ALL_EXCEPT);
     const bool invalid = status & FE_INVALID, zero = status & FE_DIVBYZERO, overflow = status & FE_OVERFLOW;

@@ -19,6 +19,9 @@ namespace quarn {
 inline bool float_exception_pending() {
 #if defined(__x86_64__) || defined(_M_X64)
     return (_mm_getcsr() & (_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW)) != 0;
+#elif defined(__wasm__)
+    // WebAssembly keeps no floating-point exception flags: none is ever pending there.
+    return false;
 #else
     return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
 #endif

@@ -7,7 +7,7 @@
 Layers, from the bottom: base/ (CP932 text, palette), the platform interface
 (platform/{platform,events,screen}.h) with the cell painting (platform/paint/), what the
 backends share (platform/common, posix, audio), the backends (platform/sdl, terminal,
-headless), the runtime (runtime/, one layer: core/ and console/ use each other), the game
+headless, web), the runtime (runtime/, one layer: core/ and console/ use each other), the game
 (game/, through runtime/statements.h and the headers it includes) and app/ on top, which
 wires a backend to the game. Tools, tests, fuzz targets and benchmarks stand outside.
 """
@@ -17,7 +17,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 INTERFACE = {"platform/platform.h", "platform/events.h", "platform/screen.h"}
-BACKENDS = ("platform/sdl/", "platform/terminal/", "platform/headless/")
+BACKENDS = ("platform/sdl/", "platform/terminal/", "platform/headless/", "platform/web/")
 SHARED = ("platform/common/", "platform/posix/", "platform/audio/")
 
 # Folder -> the folders (prefixes) and interface files its code may include. The first
@@ -32,6 +32,7 @@ RULES = [
     ("platform/sdl/", ("base/", "platform/paint/") + SHARED + ("platform/sdl/",)),
     ("platform/terminal/", ("base/", "platform/paint/") + SHARED + ("platform/terminal/",)),
     ("platform/headless/", ("base/", "platform/paint/") + SHARED + ("platform/headless/",)),
+    ("platform/web/", ("base/", "platform/paint/") + SHARED + ("platform/web/",)),
     ("platform/", ("base/",)),
     ("runtime/", ("base/", "platform/paint/", "runtime/")),
     ("game/", ("game/",)),  # and runtime/statements.h with what it includes: see allowed()
@@ -40,6 +41,7 @@ RULES = [
 MACHINE = [
     (re.compile(r"^SDL"), ("platform/sdl/", "platform/audio/")),
     (re.compile(r"^(n?cursesw?|ncursesw/.*|term)\.h$"), ("platform/terminal/",)),
+    (re.compile(r"^emscripten(\.h$|/)"), ("platform/web/",)),
 ]
 
 

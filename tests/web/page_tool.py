@@ -1,0 +1,111 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, for measuring and for pictures:
+
+    page_tool.py cpu SITE [SECONDS]      CPU the browser's processes use while the menu waits
+    page_tool.py screenshots SITE DIR    DIR/menu.png and DIR/stage.png of the page in Chromium
+
+SITE is the folder scripts/web makes. The CPU is read from /proc (user + system time) over
+SECONDS (10) of the menu, after the page has been at the menu for 5 seconds; the
+renderer, which runs the program, is shown apart from the whole browser.
+"""
+import base64
+import os
+import pathlib
+import sys
+import time
+
+from devtools import browser_on
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def descendants(pid):
+    """`pid` and every process below it."""
+    children = {}
+    for entry in pathlib.Path("/proc").iterdir():
+        if entry.name.isdigit():
+            try:
+                parent = int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+            children.setdefault(parent, []).append(int(entry.name))
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        todo += children.get(p, [])
+    return found
+
+
+def cpu_ticks(pid):
+    try:
+        fields = (pathlib.Path(f"/proc/{pid}/stat")).read_text().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except OSError:
+        return 0
+
+
+def is_renderer(pid):
+    try:
+        return b"--type=renderer" in pathlib.Path(f"/proc/{pid}/cmdline").read_bytes()
+    except OSError:
+        return False
+
+
+def wait_for_menu(tools, seconds):
+    end = time.monotonic() + 30
+    while time.monotonic() < end and not tools.evaluate("typeof Module === 'object' && (Module.quarnFrames || 0) > 0"):
+        time.sleep(0.1)
+    time.sleep(seconds)
+
+
+def cpu(site, seconds):
+    with browser_on(site) as (tools, url, browser):
+        tools.call("Page.navigate", url=url)
+        wait_for_menu(tools, 5)
+        processes = descendants(browser.pid)
+        renderers = [p for p in processes if is_renderer(p)]
+        before_all = sum(cpu_ticks(p) for p in processes)
+        before_renderer = sum(cpu_ticks(p) for p in renderers)
+        start = time.monotonic()
+        time.sleep(seconds)
+        wall = time.monotonic() - start
+        used_all = sum(cpu_ticks(p) for p in processes) - before_all
+        used_renderer = sum(cpu_ticks(p) for p in renderers) - before_renderer
+        print(f"CPU while the menu waits, {wall:.1f} s: renderer {100 * used_renderer / TICKS / wall:.2f} %, "
+              f"whole browser {100 * used_all / TICKS / wall:.2f} %")
+
+
+def screenshots(site, out):
+    out.mkdir(parents=True, exist_ok=True)
+    with browser_on(site) as (tools, url, _):
+        tools.call("Page.navigate", url=url)
+        wait_for_menu(tools, 2.5)
+        shot = lambda name: (out / f"{name}.png").write_bytes(base64.b64decode(tools.call("Page.captureScreenshot")["data"]))
+        shot("menu")
+        # As docs/screenshots/stage.txt plays it: stage 1, a few pieces steered and turned.
+        steps = [("1", 0.6), ("ArrowLeft", 1.5), (" ", 0.15), ("ArrowDown", 1.2), ("ArrowRight", 0), ("ArrowRight", 2.0)]
+        for key, pause in steps:
+            if key in ("ArrowLeft", "ArrowRight", "ArrowDown"):
+                tools.press(key, key, {"ArrowLeft": 37, "ArrowRight": 39, "ArrowDown": 40}[key])
+            elif key == " ":
+                tools.press(" ", "Space", 32, " ")
+            else:
+                tools.type_digit(key)
+            time.sleep(pause)
+        shot("stage")
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "cpu":
+        cpu(pathlib.Path(sys.argv[2]).resolve(), float(sys.argv[3]) if len(sys.argv) > 3 else 10.0)
+    elif len(sys.argv) == 4 and sys.argv[1] == "screenshots":
+        screenshots(pathlib.Path(sys.argv[2]).resolve(), pathlib.Path(sys.argv[3]).resolve())
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
