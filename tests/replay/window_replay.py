@@ -6,7 +6,8 @@
 Each play runs `quarn --record` in a window on a bare X server (Xvfb) and is played by
 keys sent with xdotool at irregular times: now and then the fall speed is set in the
 options (which writes the save file), then stage 1 is started, the piece moved, turned
-and dropped, the stage left for the menu and the program ended. Each play starts from
+and dropped (a top-ten score is named, which writes the save file too), the stage left
+for the menu and the program ended. Each play starts from
 the save file the play before it left. The recording is then replayed with
 `quarn --headless --replay` in another folder, which holds the game's data but no save
 file: its final.txt must be the last screen the window showed (kept in the recording), and
@@ -73,10 +74,16 @@ def press(env, key, rng, shortest=0.05, longest=0.6):
 def play_in_window(quarn, folder, recording, env, rng):
     """One play recorded in the window; the game's log, or None when it went wrong (said)."""
     log = open(os.path.join(folder, "game.log"), "w")
-    game = subprocess.Popen([quarn, "--scale", "1", "--record", recording], cwd=folder, env=env,
-                            stdout=log, stderr=subprocess.STDOUT)
-    try:
+    # Now and then SDL finds no X server on the first try under load (said on the log):
+    # the start is tried again, as it is not what this test looks at.
+    for attempt in range(3):
+        game = subprocess.Popen([quarn, "--scale", "1", "--record", recording], cwd=folder, env=env,
+                                stdout=log, stderr=subprocess.STDOUT)
         window = find_window(env, game)
+        if window is not None or game.poll() is None:
+            break
+        print(f"(the window did not open on try {attempt + 1}; trying again)")
+    try:
         if window is None:
             print("FAILED: the window did not open")
             return False
@@ -89,16 +96,22 @@ def play_in_window(quarn, folder, recording, env, rng):
             for key in rng.choice(["2", "0 period 5", "3"]).split():
                 press(env, key, rng, 0.05, 0.2)
             press(env, "Return", rng, 0.3, 0.6)
+            press(env, "Return", rng, 0.3, 0.6)  # past the word that it is set
+            press(env, "8", rng, 0.3, 0.6)  # back to the menu
         press(env, "1", rng, 0.5, 1.2)
         for _ in range(rng.randint(6, 16)):
             press(env, rng.choice(PLAY_KEYS), rng)
-        # Out of the stage (or the game-over question, when the bullets ran out) and the end.
-        for key in ["Escape", "n", "9"]:
-            press(env, key, rng, 0.6, 1.0)
+        # Out of the stage and to the menu from wherever the play got to: the stage (Esc),
+        # the name of a top-ten score (a name, Enter, y, Esc from the rankings) or the
+        # game-over question (n); then the end.
+        for key in ["Escape", "a", "Return", "y", "Escape", "n", "9"]:
+            press(env, key, rng, 0.5, 0.9)
         try:
             code = game.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            print("FAILED: the game did not end after 9 in the menu")
+            if shutil.which("import"):
+                subprocess.run(["import", "-window", "root", os.path.join(folder, "stuck.png")], env=env)
+            print(f"FAILED: the game did not end after 9 in the menu (its screen: {folder}/stuck.png)")
             return False
         if code != 0:
             print(f"FAILED: the recorded game ended with {code}:")
