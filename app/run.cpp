@@ -249,7 +249,8 @@ int run_headless_replay(const quarn::CommandLine& cl, const std::string& argv0, 
     return run_replayed(*platform, std::move(*recording), argv0, program, false, cl.dump_dir);
 }
 
-int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program,
+                 quarn::ProgramData data) {
     std::string text;
     std::string error;
     if (!quarn::platform::read_script_file(cl.script, text, error)) {
@@ -283,7 +284,7 @@ int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::
         return start_failure(e);
     }
     int code = cl.record.empty() ? quarn::start_process(*platform, argv0, program)
-                                 : run_recorded(*platform, cl, argv0, program, quarn::ProgramData::Game);
+                                 : run_recorded(*platform, cl, argv0, program, data);
     // The dumps are what a test compares: one that is missing must not pass for a success.
     if (quarn::platform::headless_dump_failed(*platform)) return kDumpFailureExitCode;
     return code;
@@ -372,7 +373,7 @@ int quarn::run_command(int argc, char** argv, quarn::Label program, ProgramData 
     // player's save.
     if (cl->headless) {
         if (!cl->replay.empty()) return run_headless_replay(*cl, argv0, program);
-        return run_headless(*cl, argv0, program);
+        return run_headless(*cl, argv0, program, data);
     }
     std::optional<quarn::platform::replay::Recording> recording;
     std::unique_ptr<ScratchFolder> scratch;

@@ -113,6 +113,8 @@ std::string hex64(std::uint64_t v) {
     return buffer;
 }
 
+}  // namespace
+
 std::string format_call(const Call& c) {
     std::string s = word_of(c.kind);
     s += ' ';
@@ -147,6 +149,8 @@ std::string format_call(const Call& c) {
     }
     return s;
 }
+
+namespace {
 
 // Reading: a line cut into tokens, taken one by one.
 class Tokens {
@@ -472,6 +476,14 @@ std::string describe(const Call& call) {
 }
 
 std::string format(const Recording& r) {
+    std::string out = format_head(r);
+    out += "calls " + std::to_string(r.calls.size()) + "\n";
+    for (const Call& c : r.calls) out += format_call(c) + "\n";
+    out += "end\n";
+    return out;
+}
+
+std::string format_head(const Recording& r) {
     std::string out = std::string(kMagic) + " " + std::to_string(kFormatVersion) + "\n";
     out += "made-by " + quote(r.made_by) + "\n";
     out += "started " + format_time(r.started) + "\n";
@@ -487,9 +499,6 @@ std::string format(const Recording& r) {
     std::istringstream screen(r.final_screen);
     // The screen's rows as they are (UTF-8 without line breaks), between bars, to be read by eye.
     for (std::string line; std::getline(screen, line);) out += "screen |" + line + "|\n";
-    out += "calls " + std::to_string(r.calls.size()) + "\n";
-    for (const Call& c : r.calls) out += format_call(c) + "\n";
-    out += "end\n";
     return out;
 }
 

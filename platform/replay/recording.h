@@ -90,8 +90,11 @@ struct Recording {
 };
 
 // The text form; `parse` gives nothing and says what and on which line when the text is not
-// a recording of this version.
+// a recording of this version. `format` is `format_head`, the "calls N" line, a line of
+// `format_call` for each call, and "end".
 std::string format(const Recording& recording);
+std::string format_head(const Recording& recording);  // the lines before the calls
+std::string format_call(const Call& call);            // one line, without its line break
 std::optional<Recording> parse(const std::string& text, std::string& error);
 
 // Reads and parses the file at `path`; the error names the file's fault.

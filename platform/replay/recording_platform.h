@@ -21,7 +21,9 @@ public:
     // the end goes into the recording too. Call before the program runs.
     void snapshot(const std::string& name);
 
-    // The play so far, with the player's files as they are now and the last screen shown.
+    // The play so far in the text form, with the player's files as they are now and the
+    // last screen shown; and the same read back.
+    std::string text() const;
     Recording recording() const;
 
     // Writes the recording to `path` (through a temporary file and a rename); false, with
@@ -60,13 +62,24 @@ public:
     std::optional<std::string> library_message(const std::string& library_path, int number) override;
 
 private:
-    std::uint64_t since_origin_us() { return inner_.monotonic_us() - recording_.origin_us; }
-    Call& add(CallKind kind);
+    std::uint64_t since_origin_us() { return inner_.monotonic_us() - head_.origin_us; }
+    // Keeps a call: as its line of text, which is a tenth of its size as a Call, so that an
+    // hour's play stays some tens of MB.
+    void add(const Call& call);
+    void flush_polls();
+    static Call of(CallKind kind) {
+        Call c;
+        c.kind = kind;
+        return c;
+    }
     // The name the program gave full_path for `path`, else `path` itself.
     std::string name_of(const std::string& path) const;
 
     Platform& inner_;
-    Recording recording_;
+    Recording head_;                   // what is said before the calls; no calls in it
+    std::string calls_;                // the calls so far, a line each
+    std::size_t call_count_ = 0;
+    std::uint64_t empty_polls_ = 0;    // the run of polls without an event not written yet
     std::unordered_map<std::string, std::string> names_;  // full path -> the program's name
     ScreenImage last_screen_;                             // its text planes only
     std::uint64_t last_version_ = 0;
