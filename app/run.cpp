@@ -158,7 +158,7 @@ int run_recorded(quarn::platform::Platform& backend, const quarn::CommandLine& c
 
 // The folder where the game's files are read from when none of the player's are there.
 std::string game_data_folder() {
-    const std::string here = std::filesystem::absolute("data").string();
+    std::string here = std::filesystem::absolute("data").string();
     if (holds_game_data("data")) return here;
     const std::string installed = quarn::platform::posix::installed_data_folder();
     return is_folder(installed) ? installed : here;

@@ -219,7 +219,7 @@ SoundResult ReplayingPlatform::sound_command(const std::string& command) {
     const Call* c = next(asked);
     // Heard where there is someone to hear it; answered as it was answered in the play.
     const bool play = options_.real_speed || !c;
-    const SoundResult here = play ? inner_.sound_command(command) : SoundResult{};
+    SoundResult here = play ? inner_.sound_command(command) : SoundResult{};
     if (!c) return here;
     SoundResult answer = c->sound;
     advance();

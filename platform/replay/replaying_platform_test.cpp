@@ -203,7 +203,7 @@ TEST_F(Replay, TheLastScreenIsRecordedAndCompared) {
         recorder.monotonic_us();
         recording = recorder.recording();
     }
-    EXPECT_EQ(recording.final_screen.substr(3 * 81, 3), "A  ");
+    EXPECT_EQ(recording.final_screen.substr(std::size_t{3} * 81, 3), "A  ");
     screen.cells[3].chars[0] = 'B';
     screen.touch();
     FakePlatform other;
