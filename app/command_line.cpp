@@ -8,10 +8,11 @@
 namespace quarn {
 
 const char* usage_text() {
-    return "usage: quarn [--scale N] [--font FILE]\n"
-           "       quarn --terminal\n"
+    return "usage: quarn [--scale N] [--font FILE] [--record FILE | --replay FILE]\n"
+           "       quarn --terminal [--record FILE | --replay FILE]\n"
            "       quarn --headless --script FILE [--dump-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"]\n"
-           "             [--sound-log FILE]\n"
+           "             [--sound-log FILE] [--record FILE]\n"
+           "       quarn --headless --replay FILE [--dump-dir DIR]\n"
            "       quarn --help | --version\n";
 }
 
@@ -30,6 +31,11 @@ std::string help_text() {
            "  --dump-dir DIR    where dumps go (.txt, .col, .png; default: the current folder)\n"
            "  --start TIME      the virtual clock's start, \"YYYY-MM-DD HH:MM:SS.mmm\"\n"
            "  --sound-log FILE  write every sound command of the run to FILE\n"
+           "  --record FILE     write the play to FILE when it ends, to be replayed exactly\n"
+           "  --replay FILE     play a recording again: in the window at its own speed (the\n"
+           "                    save file is a scratch copy), or with --headless at once, the\n"
+           "                    last screen dumped as final.txt, .col, .png and the save file\n"
+           "                    left in DIR/data\n"
            "  -h, --help        show this help\n"
            "  --version         show the version\n"
            "\n"
@@ -91,6 +97,10 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             scale_given = true;
         } else if (a == "--font") {
             if (!value(cl.font)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(cl.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(cl.replay)) return std::nullopt;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--version") {
@@ -100,12 +110,21 @@ std::optional<CommandLine> parse_command_line(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
-    if (cl.headless && cl.script.empty()) {
-        error = "--headless needs --script FILE";
+    if (!cl.record.empty() && !cl.replay.empty()) {
+        error = "--record and --replay go one at a time";
+        return std::nullopt;
+    }
+    if (cl.headless && cl.script.empty() == cl.replay.empty()) {
+        error = "--headless needs --script FILE or --replay FILE";
         return std::nullopt;
     }
     if (!cl.headless && (!cl.script.empty() || dump_dir_given || start_given || sound_log_given)) {
         error = "--script, --dump-dir, --start and --sound-log belong to --headless";
+        return std::nullopt;
+    }
+    // A replay's clock and sounds are the recording's.
+    if (!cl.replay.empty() && (start_given || sound_log_given)) {
+        error = "--start and --sound-log have no meaning with --replay";
         return std::nullopt;
     }
     if (cl.terminal && (cl.headless || scale_given || !cl.font.empty())) {

@@ -1,5 +1,5 @@
 // The command line of quarn: window mode by default, play in a terminal, the scripted
-// headless mode for tests.
+// headless mode for tests, and recording and replaying a play.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ struct CommandLine {
     std::string sound_log;
     int scale = 0;          // window scale; 0 = the largest that fits
     std::string font;       // empty: the installed Unifont
+    std::string record;     // write the play to this file at its end
+    std::string replay;     // play this recording again
     bool help = false;
     bool version = false;
 };

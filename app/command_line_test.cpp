@@ -32,6 +32,16 @@ TEST(CommandLine, AcceptsTheDocumentedForms) {
     EXPECT_EQ(headless->dump_dir, "out");
     EXPECT_EQ(headless->sound_log, "snd.log");
 
+    auto recorded = parse_command_line({"--terminal", "--record", "play.qrp"}, error);
+    ASSERT_TRUE(recorded) << error;
+    EXPECT_EQ(recorded->record, "play.qrp");
+    auto replayed = parse_command_line({"--headless", "--replay", "play.qrp", "--dump-dir", "out"}, error);
+    ASSERT_TRUE(replayed) << error;
+    EXPECT_EQ(replayed->replay, "play.qrp");
+    EXPECT_TRUE(replayed->headless);
+    EXPECT_TRUE(parse_command_line({"--replay", "play.qrp", "--scale", "2"}, error)) << error;
+    EXPECT_TRUE(parse_command_line({"--headless", "--script", "s.txt", "--record", "r.qrp"}, error)) << error;
+
     auto version = parse_command_line({"--version"}, error);
     ASSERT_TRUE(version) << error;
     EXPECT_TRUE(version->version);
@@ -53,6 +63,12 @@ TEST(CommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--terminal", "--scale", "2"},
         {"--terminal", "--font", "f.hex"},
         {"--terminal", "--script", "s.txt"},
+        {"--record"},
+        {"--record", "a", "--replay", "b"},
+        {"--headless", "--script", "s.txt", "--replay", "r.qrp"},
+        {"--headless", "--replay", "r.qrp", "--start", "2012-02-29 23:59:59.999"},
+        {"--headless", "--replay", "r.qrp", "--sound-log", "snd.log"},
+        {"--replay", "r.qrp", "--dump-dir", "out"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,9 +16,13 @@
 #include "app/run.h"
 #include "base/cp932.h"
 #include "platform/common/data_folders.h"
+#include "platform/common/file_writes.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/screen_dump.h"
 #include "platform/paint/glyphs.h"
 #include "platform/posix/user_folders.h"
+#include "platform/replay/recording_platform.h"
+#include "platform/replay/replaying_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/terminal/terminal_platform.h"
 #include "runtime/core/program.h"
@@ -122,7 +128,129 @@ bool make_directories(const std::string& path) {
     return true;
 }
 
-int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+// The player's files a recording keeps as the play found them, so that its replay starts
+// from the same save.
+std::vector<std::string> player_files(quarn::ProgramData data) {
+    if (data == quarn::ProgramData::Game) return {"data/QUARN.otk"};
+    return {};
+}
+
+// Whether a recording can be written at `path` when the play ends: its folder must be there
+// and writable, so that a play is not lost for a mistyped folder.
+bool recording_writable(const std::string& path) {
+    return !path.empty() && ::access(quarn::platform::folder_of(path).c_str(), W_OK) == 0;
+}
+
+// Runs the program with every answer of `backend` kept, and writes them to cl.record at the
+// end (also after a runtime error or a closed window: the program has ended either way).
+int run_recorded(quarn::platform::Platform& backend, const quarn::CommandLine& cl, const std::string& argv0,
+                 quarn::Label program, quarn::ProgramData data) {
+    quarn::platform::replay::RecordingPlatform recorder(backend, "quarn " QUARN_VERSION);
+    for (const std::string& name : player_files(data)) recorder.snapshot(name);
+    const int code = quarn::start_process(recorder, argv0, program);
+    std::string error;
+    if (!recorder.write(cl.record, error)) {
+        std::cerr << "quarn: cannot write the recording " << cl.record << ": " << error << "\n";
+        return kStartFailureExitCode;
+    }
+    return code;
+}
+
+// The folder where the game's files are read from when none of the player's are there.
+std::string game_data_folder() {
+    std::string here = std::filesystem::absolute("data").string();
+    if (holds_game_data("data")) return here;
+    const std::string installed = quarn::platform::posix::installed_data_folder();
+    return is_folder(installed) ? installed : here;
+}
+
+// A replay's files: the player's files of the recording, as the play found them, in `own`,
+// where the replay reads and writes them; every other file of the game from where the game
+// finds it. False, said on stderr, when they cannot be put there.
+bool prepare_replay_files(const quarn::platform::replay::Recording& recording, const std::string& own) {
+    using quarn::platform::DataFolders;
+    const DataFolders folders{std::filesystem::absolute(own).string(), game_data_folder()};
+    if (!quarn::platform::make_folders(folders.own, 0700)) {
+        std::cerr << "quarn: cannot make the folder " << folders.own << ": " << std::strerror(errno) << "\n";
+        return false;
+    }
+    quarn::platform::use_data_folders(folders);
+    for (const auto& file : recording.files) {
+        const std::string path = quarn::platform::map_data_path(file.name, folders, quarn::platform::DataUse::Write);
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        if (file.present && !quarn::platform::replace_file(path, file.bytes, ".new", 0600)) {
+            std::cerr << "quarn: cannot put the recording's " << file.name << " at " << path << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<quarn::platform::replay::Recording> read_recording(const std::string& path) {
+    std::string error;
+    auto recording = quarn::platform::replay::read_recording_file(path, error);
+    if (!recording) std::cerr << "quarn: cannot replay " << path << ": " << error << "\n";
+    return recording;
+}
+
+// Runs the program on `backend` answered from `recording`. With `dump_dir`, the last screen
+// is dumped there as final.txt, .col and .png. Exits with the program's code, or 1 when the
+// replay stopped or its end is not the recording's (said on stderr).
+int run_replayed(quarn::platform::Platform& backend, quarn::platform::replay::Recording recording,
+                 const std::string& argv0, quarn::Label program, bool real_speed, const std::string& dump_dir) {
+    using namespace quarn::platform::replay;
+    ReplayingPlatform replayer(std::move(recording), backend, ReplayOptions{real_speed, !dump_dir.empty()});
+    int code = 0;
+    try {
+        code = quarn::start_process(replayer, argv0, program);
+    } catch (const ReplayStopped& stopped) {
+        std::cerr << "quarn: " << stopped.message << "\n";
+        return kDumpFailureExitCode;
+    }
+    if (replayer.closed_by_viewer()) return code;
+    bool ok = true;
+    if (!dump_dir.empty()) {
+        const quarn::CellFont* font = backend.cell_font();
+        if (!replayer.screen_shown() || font == nullptr) {
+            std::cerr << "quarn: the replay showed no screen to dump\n";
+            ok = false;
+        } else {
+            ok = quarn::platform::headless::write_screen_dump(dump_dir, "final", replayer.final_screen(), *font,
+                                                             std::cerr);
+        }
+    }
+    std::istringstream problems(replayer.check_end());
+    for (std::string line; std::getline(problems, line);) {
+        std::cerr << "quarn: the replay's end: " << line << "\n";
+        ok = false;
+    }
+    return ok ? code : kDumpFailureExitCode;
+}
+
+int run_headless_replay(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+    auto recording = read_recording(cl.replay);
+    if (!recording) return kUsageExitCode;
+    if (!make_directories(cl.dump_dir)) {
+        std::cerr << "quarn: cannot make the dump folder " << cl.dump_dir << ": " << std::strerror(errno) << "\n";
+        return kUsageExitCode;
+    }
+    // The save file as the play wrote it is left beside the dumps, never in the game's data/.
+    if (!prepare_replay_files(*recording, cl.dump_dir + "/data")) return kStartFailureExitCode;
+    quarn::platform::HeadlessOptions options;
+    options.font_path = font_path(cl);
+    options.load_font = true;
+    std::unique_ptr<quarn::platform::Platform> platform;
+    try {
+        platform = quarn::platform::make_headless_platform(std::move(options));
+    } catch (const std::exception& e) {
+        return start_failure(e);
+    }
+    return run_replayed(*platform, std::move(*recording), argv0, program, false, cl.dump_dir);
+}
+
+int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program,
+                 quarn::ProgramData data) {
     std::string text;
     std::string error;
     if (!quarn::platform::read_script_file(cl.script, text, error)) {
@@ -155,13 +283,42 @@ int run_headless(const quarn::CommandLine& cl, const std::string& argv0, quarn::
     } catch (const std::exception& e) {
         return start_failure(e);
     }
-    int code = quarn::start_process(*platform, argv0, program);
+    int code = cl.record.empty() ? quarn::start_process(*platform, argv0, program)
+                                 : run_recorded(*platform, cl, argv0, program, data);
     // The dumps are what a test compares: one that is missing must not pass for a success.
     if (quarn::platform::headless_dump_failed(*platform)) return kDumpFailureExitCode;
     return code;
 }
 
-int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program) {
+// A window replay reads and writes the player's files in a scratch folder of its own,
+// removed at the end: the player's real save is never touched.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        std::string name = (std::filesystem::temp_directory_path() / "quarn-replay-XXXXXX").string();
+        if (::mkdtemp(name.data()) != nullptr) path = name;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// Runs the program on a window or terminal backend as the command line says: plainly,
+// recorded, or answered from a recording at its own speed.
+int run_interactive(quarn::platform::Platform& platform, const quarn::CommandLine& cl, const std::string& argv0,
+                    quarn::Label program, quarn::ProgramData data,
+                    std::optional<quarn::platform::replay::Recording>& recording) {
+    if (recording) return run_replayed(platform, std::move(*recording), argv0, program, true, "");
+    if (!cl.record.empty()) return run_recorded(platform, cl, argv0, program, data);
+    return quarn::start_process(platform, argv0, program);
+}
+
+int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program,
+               quarn::ProgramData data, std::optional<quarn::platform::replay::Recording>& recording,
+               std::unique_ptr<ScratchFolder> scratch) {
     quarn::platform::SdlOptions options;
     options.font_path = font_path(cl);
     options.scale = cl.scale;
@@ -171,19 +328,21 @@ int run_window(const quarn::CommandLine& cl, const std::string& argv0, quarn::La
     } catch (const std::exception& e) {
         return start_failure(e);
     }
-    const int code = quarn::start_process(*platform, argv0, program);
+    const int code = run_interactive(*platform, cl, argv0, program, data, recording);
     std::cout.flush();
+    scratch.reset();  // the window ends the process itself, without running destructors
     quarn::platform::end_sdl_process(*platform, code);
 }
 
-int run_terminal(quarn::Label program, const std::string& argv0) {
+int run_terminal(const quarn::CommandLine& cl, const std::string& argv0, quarn::Label program,
+                 quarn::ProgramData data, std::optional<quarn::platform::replay::Recording>& recording) {
     std::unique_ptr<quarn::platform::Platform> platform;
     try {
         platform = quarn::platform::make_terminal_platform({});
     } catch (const std::exception& e) {
         return start_failure(e);
     }
-    return quarn::start_process(*platform, argv0, program);
+    return run_interactive(*platform, cl, argv0, program, data, recording);
 }
 
 }  // namespace
@@ -206,10 +365,26 @@ int quarn::run_command(int argc, char** argv, quarn::Label program, ProgramData 
     }
     install_fault_handlers();
     std::string argv0 = argc > 0 ? argv[0] : "quarn";
+    if (!cl->record.empty() && !recording_writable(cl->record)) {
+        std::cerr << "quarn: cannot write the recording " << cl->record << ": its folder is missing or not writable\n";
+        return kUsageExitCode;
+    }
     // The headless mode is for tests and bots: always the current folder, never the
     // player's save.
-    if (cl->headless) return run_headless(*cl, argv0, program);
-    if (data == ProgramData::Game && !choose_data_folders()) return kStartFailureExitCode;
-    if (cl->terminal) return run_terminal(program, argv0);
-    return run_window(*cl, argv0, program);
+    if (cl->headless) {
+        if (!cl->replay.empty()) return run_headless_replay(*cl, argv0, program);
+        return run_headless(*cl, argv0, program, data);
+    }
+    std::optional<quarn::platform::replay::Recording> recording;
+    std::unique_ptr<ScratchFolder> scratch;
+    if (!cl->replay.empty()) {
+        recording = read_recording(cl->replay);
+        if (!recording) return kUsageExitCode;
+        scratch = std::make_unique<ScratchFolder>();
+        if (scratch->path.empty() || !prepare_replay_files(*recording, scratch->path)) return kStartFailureExitCode;
+    } else if (data == ProgramData::Game && !choose_data_folders()) {
+        return kStartFailureExitCode;
+    }
+    if (cl->terminal) return run_terminal(*cl, argv0, program, data, recording);
+    return run_window(*cl, argv0, program, data, recording, std::move(scratch));
 }

@@ -34,8 +34,9 @@ public:
           start_(options.start),
           // The font is read only when a dump will need it, so a script without dumps runs
           // without one.
-          font_(has_dumps(options.script) ? std::optional<CellFont>(CellFont::load(options.font_path))
-                                         : std::nullopt),
+          font_(options.load_font || has_dumps(options.script)
+                    ? std::optional<CellFont>(CellFont::load(options.font_path))
+                    : std::nullopt),
           timeline_(std::move(options.script.commands), [this](const std::string& name) { dump(name); }),
           on_present_(std::move(options.on_present)) {
         if (!options.sound_log.empty()) {

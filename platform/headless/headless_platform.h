@@ -17,6 +17,7 @@ struct HeadlessOptions {
     LocalTime start{2011, 1, 5, 12, 0, 0, 0};
     std::string sound_log;              // empty: no sound log; else each sound command is appended
     std::string font_path;              // for the .png dumps
+    bool load_font = false;             // the font even without a dump in the script (a replay dumps its end)
     // Sees every frame the program presents, with the virtual microseconds (for tests that
     // check what the player would have been shown).
     std::function<void(const ScreenImage&, std::uint64_t)> on_present;

@@ -8,15 +8,14 @@
 
 #include "platform/paint/cell_font.h"
 #include "platform/paint/key_card.h"
+#include "platform/common/screen_text.h"
 #include "platform/screen.h"
 
 namespace quarn::platform::headless {
 
-// NAME.txt: one UTF-8 line a row, every cell of the row covered, each line ending in "\n".
-std::string screen_text(const ScreenImage& screen);
-
-// NAME.col: one line a row of lower-case hexadecimal digits, the colour number of each cell.
-std::string screen_colours(const ScreenImage& screen);
+// NAME.txt and NAME.col hold these (platform/common/screen_text.h).
+using platform::screen_colours;
+using platform::screen_text;
 
 // Writes DIR/NAME.txt, DIR/NAME.col and DIR/NAME.png. A file that cannot be written is
 // reported on `errors`, naming it, and the others are still written. True when all were.

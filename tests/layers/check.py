@@ -7,7 +7,8 @@
 Layers, from the bottom: base/ (CP932 text, palette), the platform interface
 (platform/{platform,events,screen}.h) with the cell painting (platform/paint/), what the
 backends share (platform/common, posix, audio), the backends (platform/sdl, terminal,
-headless, web), the runtime (runtime/, one layer: core/ and console/ use each other), the game
+headless, web), the recording and replaying of a play (platform/replay, over any backend
+through the interface), the runtime (runtime/, one layer: core/ and console/ use each other), the game
 (game/, through runtime/statements.h and the headers it includes) and app/ on top, which
 wires a backend to the game. Tools, tests, fuzz targets and benchmarks stand outside.
 """
@@ -33,6 +34,8 @@ RULES = [
     ("platform/terminal/", ("base/", "platform/paint/") + SHARED + ("platform/terminal/",)),
     ("platform/headless/", ("base/", "platform/paint/") + SHARED + ("platform/headless/",)),
     ("platform/web/", ("base/", "platform/paint/") + SHARED + ("platform/web/",)),
+    # Recording and replaying a play: a decorator of the interface over any backend.
+    ("platform/replay/", ("base/", "platform/paint/", "platform/common/", "platform/replay/")),
     ("platform/", ("base/",)),
     ("runtime/", ("base/", "platform/paint/", "runtime/")),
     ("game/", ("game/",)),  # and runtime/statements.h with what it includes: see allowed()
