@@ -2,6 +2,7 @@
 #include "tools/bot/field.h"
 
 #include <deque>
+#include <vector>
 
 #include "game/globals.h"
 
@@ -48,6 +49,47 @@ std::array<std::array<bool, kColumns>, kRows> reachable_cells(const Field& field
     return seen;
 }
 
+int digit_value(char c) { return Field::is_digit(c) ? c - '0' : 0; }
+
+// The sums a landing piece makes with the digits below it (one to three) and beside it
+// (one or two each side), as a player reads the field: a group counts only when all its
+// cells hold digits, and is worth knowing only when it holds a stage digit. Each such
+// group asks for one piece value modulo ten; a piece of value v serves it as v or as its
+// complement 10 - v.
+int values_covered(const Field& field, const std::array<std::array<bool, kColumns>, kRows>& seen) {
+    std::array<bool, 10> needed{};
+    using Cells = std::vector<std::pair<int, int>>;
+    for (int row = kTop; row <= kBottom; ++row) {
+        for (int col = kLeft; col <= kRight; ++col) {
+            if (!seen[row - kTop][col - kLeft]) continue;
+            if (row < kBottom && field.empty(col, row + 1)) continue;  // not a resting place
+            const Cells groups[] = {
+                {{col, row + 1}}, {{col, row + 1}, {col, row + 2}}, {{col, row + 1}, {col, row + 2}, {col, row + 3}},
+                {{col - 1, row}}, {{col + 1, row}}, {{col - 1, row}, {col + 1, row}},
+                {{col - 1, row}, {col - 2, row}}, {{col - 2, row}, {col - 1, row}, {col + 1, row}},
+                {{col + 1, row}, {col + 2, row}}, {{col - 1, row}, {col + 1, row}, {col + 2, row}},
+                {{col - 2, row}, {col - 1, row}, {col + 1, row}, {col + 2, row}},
+            };
+            for (const Cells& group : groups) {
+                int sum = 0;
+                bool valid = true, stage = false;
+                for (auto [c, r] : group) {
+                    const int v = digit_value(field.at(c, r));
+                    if (v == 0) valid = false;
+                    sum += v;
+                    stage = stage || field.mark(c, r);
+                }
+                if (valid && stage) needed[static_cast<std::size_t>((10 - sum % 10) % 10)] = true;
+            }
+        }
+    }
+    int covered = 0;
+    for (int v = 0; v <= 9; ++v) {
+        if (needed[static_cast<std::size_t>(v)] || needed[static_cast<std::size_t>((10 - v) % 10)]) ++covered;
+    }
+    return covered;
+}
+
 }  // namespace
 
 Features measure(const Field& field) {
@@ -68,6 +110,7 @@ Features measure(const Field& field) {
             }
         }
     }
+    f.values_covered = values_covered(field, seen);
     while (f.entry_depth < kRows && field.empty(kEntryCol, kTop + f.entry_depth)) ++f.entry_depth;
     return f;
 }

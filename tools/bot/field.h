@@ -40,6 +40,9 @@ struct Features {
     int blocks = 0;       // blocks and star blocks
     int entry_depth = 0;  // free rows at the top of the entry column
     int high_junk = 0;    // pieces' digits lying on top of a stage digit
+    // Of the ten piece values, how many (played as they come or complemented) would clear
+    // a stage digit from some cell a piece can land on: the next pieces' chances.
+    int values_covered = 0;
 };
 
 Features measure(const Field& field);

@@ -25,8 +25,8 @@ using quarn::bot::PlayResult;
 const char kUsage[] =
     "usage: quarn-bot [--stages A-B] [--seeds N] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"] [--jobs J]\n"
     "                 [--beam B] [--data DIR] [--table FILE] [--chart FILE.png] [--plays DIR] [--check]\n"
-    "Plays each stage from N start times one second apart (the game seeds its random numbers\n"
-    "from the seconds) and writes the Markdown table (stdout unless --table), the chart, and\n"
+    "Plays each stage from N start times spread over a minute (the game seeds its random\n"
+    "numbers from the seconds) and writes the Markdown table (stdout unless --table), the chart, and\n"
     "with --plays each winning play as a headless script DIR/sNNN-SS.txt. --check: exit 1\n"
     "when a stage breaks the rules (too few wins, difficulty out of order).\n";
 
@@ -102,6 +102,11 @@ bool load_result(const std::filesystem::path& path, PlayResult& r) {
     return true;
 }
 
+// The start times are spread over a minute: the game mixes the seconds into its generator
+// with an exclusive or, and seconds that differ only in the lowest bit give nearly the same
+// pieces.
+std::uint64_t seconds_of(int seed, int seeds) { return static_cast<std::uint64_t>(seed * (60 / seeds)); }
+
 double cpu_seconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -144,7 +149,7 @@ int main(int argc, char** argv) {
                 quarn::bot::SearchOptions options;
                 options.stage = job.stage;
                 options.beam = o.beam;
-                const auto start = quarn::platform::headless::advance(o.start, static_cast<std::uint64_t>(job.seed) * 1'000'000);
+                const auto start = quarn::platform::headless::advance(o.start, seconds_of(job.seed, o.seeds) * 1'000'000);
                 save_result(quarn::bot::play_stage(o.data, options, start), job.result_file);
                 std::_Exit(0);
             }
@@ -170,7 +175,7 @@ int main(int argc, char** argv) {
                   << cpu_seconds(usage) << " s\n";
         if (r.won && !o.plays.empty()) {
             char name[32];
-            std::snprintf(name, sizeof name, "s%03d-%02d.txt", job.stage, (o.start.second + job.seed) % 60);
+            std::snprintf(name, sizeof name, "s%03d-%02d.txt", job.stage, static_cast<int>((o.start.second + seconds_of(job.seed, o.seeds)) % 60));
             std::ofstream(std::filesystem::path(o.plays) / name) << quarn::bot::play_script(r);
         }
         by_stage[job.stage].push_back(std::move(r));

@@ -81,11 +81,6 @@ SearchPlayer::SearchPlayer(SearchOptions options) : options_(options) {
 }
 
 std::optional<platform::Event> SearchPlayer::next_event(BotPlatform& platform, std::int64_t timeout_us) {
-    static const bool trace = std::getenv("QUARN_BOT_TRACE") != nullptr;
-    if (trace)
-        std::fprintf(stderr, "%d t=%llu timeout=%lld stage=%g bullets=%g row=%g col=%g mode=%g\n", int(getpid()),
-                     (unsigned long long)platform.now_us(), (long long)timeout_us, game::stage, game::bullets,
-                     game::piece_row, game::piece_col, game::game_mode);
     if (finished_) return platform::Event::close();
     if (!pending_.empty()) {
         platform::Event e = pending_.front();
@@ -177,11 +172,28 @@ void SearchPlayer::decide(BotPlatform& platform) {
     std::stable_sort(trials.begin(), trials.end(), by_value);
     if (!child_ && trials.front().report.value < kWon / 2 && options_.beam > 0) {
         // Look one piece further (the next piece is known) for the best first moves.
-        trials.resize(std::min<std::size_t>(trials.size(), static_cast<std::size_t>(options_.beam)));
+        // Plans that came to the same position are looked at once.
+        std::vector<Trial> beam;
+        for (const Trial& t : trials) {
+            const bool seen = std::any_of(beam.begin(), beam.end(),
+                                          [&](const Trial& b) { return b.report.signature == t.report.signature; });
+            if (!seen && beam.size() < static_cast<std::size_t>(options_.beam)) beam.push_back(t);
+        }
+        trials = std::move(beam);
         if (!try_plans(platform, trials, 1)) return;
         std::stable_sort(trials.begin(), trials.end(), by_value);
     }
     if (child_) report_and_exit({trials.front().report.value, here, forks_});
+    if (std::getenv("QUARN_BOT_VERBOSE")) {
+        std::fprintf(stderr, "piece %g next %g, bullets %g:", game::piece_queue(0), game::piece_queue(1), game::bullets);
+        for (const Trial& t : trials) std::fprintf(stderr, " [%s: %.0f]", t.plan.text().c_str(), t.report.value);
+        std::fprintf(stderr, "\n");
+        for (int row = kTop; row <= kBottom; ++row) {
+            std::fprintf(stderr, "  |");
+            for (int col = kLeft; col <= kRight; ++col) std::fputc(field.at(col, row), stderr);
+            std::fprintf(stderr, "|\n");
+        }
+    }
     runner_ = PlanRunner(trials.front().plan);
     next_press_.reset();
     expected_signature_ = trials.front().report.signature;
@@ -234,6 +246,7 @@ double SearchPlayer::value_here(BotPlatform& platform) const {
     value -= 15.0 * f.junk + 25.0 * f.high_junk;
     value -= 2.0 * f.blocks;
     value += 4.0 * bullets;
+    value += 8.0 * f.values_covered;
     if (f.entry_depth < 5) value -= 150.0 * (5 - f.entry_depth);
     // Not enough pieces left for what is left to clear: about one piece a digit.
     if (bullets < f.remaining) value -= 60.0 * (f.remaining - bullets);
