@@ -1,7 +1,8 @@
 // Plans for a piece: their presses as the piece moves, and which plans are worth trying.
 #include "tools/bot/plan.h"
 
-#include <set>
+#include <cstdlib>
+#include <map>
 #include <tuple>
 
 namespace quarn::bot {
@@ -74,9 +75,17 @@ std::vector<Plan> candidate_plans(const Field& field) {
         }
     }
     // Slides: falling down a free column to a row where a sideways path opens under
-    // something, then dropping or rising there. Plans that end alike are tried once.
-    std::set<std::tuple<int, int, bool>> seen;  // column, landing or ceiling row, rise
-    std::set<std::pair<int, int>> touched;      // "G" cells taken from the side
+    // something, then dropping or rising there. Plans that end alike are tried once, with
+    // the shortest slide (a long one may not be over before the piece falls on).
+    std::map<std::tuple<int, int, int, int>, std::size_t> seen;  // kind, column, row, complement
+    auto add = [&](std::tuple<int, int, int, int> key, const Plan& plan) {
+        auto [it, fresh] = seen.try_emplace(key, plans.size());
+        if (fresh) {
+            plans.push_back(plan);
+        } else if (std::abs(plan.col2 - plan.col1) < std::abs(plans[it->second].col2 - plans[it->second].col1)) {
+            plans[it->second] = plan;
+        }
+    };
     for (int col1 = kLeft; col1 <= kRight; ++col1) {
         if (!field.empty(col1, kTop)) continue;
         const int bottom = landing_row(field, col1, kTop);
@@ -85,7 +94,7 @@ std::vector<Plan> candidate_plans(const Field& field) {
                 for (int col2 = col1 + dir; col2 >= kLeft && col2 <= kRight; col2 += dir) {
                     const char c = field.at(col2, row);
                     if (c == 'G') {
-                        if (touched.insert({col2, row}).second) plans.push_back({false, col1, row, col2, false});
+                        add({0, col2, row, 0}, {false, col1, row, col2, false});
                         break;
                     }
                     if (c != ' ') break;
@@ -93,12 +102,8 @@ std::vector<Plan> candidate_plans(const Field& field) {
                     if (ceiling < kTop) continue;  // open above: a drop from the top does the same
                     const char above = field.at(col2, ceiling);
                     const int land = landing_row(field, col2, row);
-                    for (bool complement : {false, true}) {
-                        if (seen.insert({col2 * 2 + complement, land, false}).second)
-                            plans.push_back({complement, col1, row, col2, false});
-                    }
-                    if ((above == '#' || above == '*' || above == 'G') && seen.insert({col2, ceiling, true}).second)
-                        plans.push_back({false, col1, row, col2, true});
+                    for (bool complement : {false, true}) add({1, col2, land, complement}, {complement, col1, row, col2, false});
+                    if (above == '#' || above == '*' || above == 'G') add({2, col2, ceiling, 0}, {false, col1, row, col2, true});
                 }
             }
         }

@@ -243,10 +243,10 @@ double SearchPlayer::value_here(BotPlatform& platform) const {
     if (platform.outcome() == Outcome::GameOver) return kLost - 100.0 * f.remaining;
     double value = -100.0 * f.remaining;
     value -= 25.0 * (f.remaining - f.reachable);
-    value -= 15.0 * f.junk + 25.0 * f.high_junk;
+    value -= 10.0 * f.junk + 5.0 * f.high_junk;
     value -= 2.0 * f.blocks;
     value += 4.0 * bullets;
-    value += 8.0 * f.values_covered;
+    value += 12.0 * f.values_covered;
     if (f.entry_depth < 5) value -= 150.0 * (5 - f.entry_depth);
     // Not enough pieces left for what is left to clear: about one piece a digit.
     if (bullets < f.remaining) value -= 60.0 * (f.remaining - bullets);
