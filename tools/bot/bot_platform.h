@@ -51,6 +51,8 @@ public:
     // The stage's end as the cues told it, and when it came.
     Outcome outcome() const { return outcome_; }
     std::uint64_t outcome_us() const { return outcome_us_; }
+    // Forgets the ends of stages played before (a script may play those).
+    void forget_outcome() { outcome_ = Outcome::None; }
 
 private:
     platform::LocalTime start_;

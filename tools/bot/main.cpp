@@ -25,15 +25,17 @@ using quarn::bot::PlayResult;
 const char kUsage[] =
     "usage: quarn-bot [--stages A-B] [--seeds N] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"] [--jobs J]\n"
     "                 [--beam B] [--data DIR] [--table FILE] [--chart FILE.png] [--plays DIR] [--check]\n"
+    "                 [--prefix SCRIPT]\n"
     "Plays each stage from N start times spread over a minute (the game seeds its random\n"
     "numbers from the seconds) and writes the Markdown table (stdout unless --table), the chart, and\n"
     "with --plays each winning play as a headless script DIR/sNNN-SS.txt. --check: exit 1\n"
-    "when a stage breaks the rules (too few wins, difficulty out of order).\n";
+    "when a stage breaks the rules (too few wins, difficulty out of order). --prefix: a\n"
+    "headless script that leads to the stage (one stage only) instead of the menu's way.\n";
 
 struct Options {
     int first = 1, last = 50, seeds = 10, jobs = 1, beam = 4;
     quarn::platform::LocalTime start{2011, 1, 5, 12, 0, 0, 0};
-    std::string data = "data", table, chart, plays;
+    std::string data = "data", table, chart, plays, prefix;
     bool check = false;
 };
 
@@ -70,10 +72,17 @@ bool parse(int argc, char** argv, Options& o) {
             o.chart = s;
         } else if (arg == "--plays") {
             o.plays = s;
+        } else if (arg == "--prefix") {
+            std::string error;
+            if (!quarn::platform::read_script_file(s, o.prefix, error) || !quarn::platform::parse_script(o.prefix, error)) {
+                std::cerr << "quarn-bot: " << s << ": " << error << "\n";
+                return false;
+            }
         } else {
             return false;
         }
     }
+    if (!o.prefix.empty() && o.last != o.first) return false;
     return o.first >= 1 && o.last >= o.first && o.last <= 999 && o.seeds >= 1 && o.seeds <= 60 && o.jobs >= 1 &&
            o.beam >= 0;
 }
@@ -149,6 +158,7 @@ int main(int argc, char** argv) {
                 quarn::bot::SearchOptions options;
                 options.stage = job.stage;
                 options.beam = o.beam;
+                options.menu = o.prefix;
                 const auto start = quarn::platform::headless::advance(o.start, seconds_of(job.seed, o.seeds) * 1'000'000);
                 save_result(quarn::bot::play_stage(o.data, options, start), job.result_file);
                 std::_Exit(0);
@@ -176,7 +186,7 @@ int main(int argc, char** argv) {
         if (r.won && !o.plays.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "s%03d-%02d.txt", job.stage, static_cast<int>((o.start.second + seconds_of(job.seed, o.seeds)) % 60));
-            std::ofstream(std::filesystem::path(o.plays) / name) << quarn::bot::play_script(r);
+            std::ofstream(std::filesystem::path(o.plays) / name) << quarn::bot::play_script(o.prefix.empty() ? quarn::bot::menu_script(job.stage) : o.prefix, r);
         }
         by_stage[job.stage].push_back(std::move(r));
     }

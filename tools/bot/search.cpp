@@ -24,19 +24,6 @@ namespace {
 constexpr double kWon = 1e6;
 constexpr double kLost = -1e6;
 
-// The way to any stage a player has: the options' hidden stage choice (7, then g), the
-// stage's number and Enter, once the title has given way to the menu.
-std::string menu_script(int stage) {
-    return "wait 3000\nkey 7\nwait 500\nkey g\nwait 500\ntype " + std::to_string(stage) + "\nwait 200\nkey Enter\n";
-}
-
-// The script's name of a menu press: Enter, or the character typed.
-std::string key_name(const std::vector<platform::Event>& events) {
-    for (const platform::Event& e : events)
-        if (e.type == platform::EventType::KeyDown && e.key == platform::Key::Enter) return "Enter";
-    return std::string(1, static_cast<char>(events.back().byte));
-}
-
 bool write_all(int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
@@ -63,10 +50,19 @@ bool read_all(int fd, void* data, std::size_t size) {
 
 }  // namespace
 
+// The way to any stage a player has: the options' hidden stage choice (7, then g), the
+// stage's number and Enter, once the title has given way to the menu.
+std::string menu_script(int stage) {
+    return "wait 3000\nkey 7\nwait 500\nkey g\nwait 500\ntype " + std::to_string(stage) + "\nwait 200\nkey Enter\n";
+}
+
 SearchPlayer::SearchPlayer(SearchOptions options) : options_(options) {
     std::string error;
-    auto script = platform::parse_script(menu_script(options_.stage), error);
-    if (!script) throw std::logic_error("the menu script does not parse: " + error);
+    const std::string menu = options_.menu.empty() ? menu_script(options_.stage) : options_.menu;
+    auto script = platform::parse_script(menu, error);
+    if (!script) throw std::invalid_argument("the menu script: " + error);
+    // The bot's keys come after the script's last command (a dump, it may be).
+    if (!script->commands.empty()) menu_end_us_ = script->commands.back().at_ms * 1000;
     for (const platform::ScriptCommand& c : script->commands) {
         // A typed text is one press per character.
         for (const platform::Event& e : c.events) {
@@ -99,7 +95,6 @@ std::optional<platform::Event> SearchPlayer::navigate(BotPlatform& platform, std
             return std::nullopt;
         platform.advance_us(at_us - platform.now_us());
     }
-    result_.presses.push_back({platform.now_us() / 1000, key_name(events)});
     pending_.assign(events.begin() + 1, events.end());
     const platform::Event first = events.front();
     menu_keys_.pop_front();
@@ -107,17 +102,19 @@ std::optional<platform::Event> SearchPlayer::navigate(BotPlatform& platform, std
 }
 
 std::optional<platform::Event> SearchPlayer::play(BotPlatform& platform, std::int64_t timeout_us) {
-    if (platform.outcome() != Outcome::None || (playing_ && timeout_us < 0)) {
+    if (!playing_) {
+        // The stage is under way once its tick loop first waits for a key.
+        if (game::game_mode != 0 || game::stage != static_cast<float>(options_.stage) || timeout_us <= 0 ||
+            platform.now_us() < menu_end_us_)
+            return std::nullopt;
+        playing_ = true;
+        platform.forget_outcome();
+    }
+    if (platform.outcome() != Outcome::None || timeout_us < 0) {
         if (child_) report_and_exit({value_here(platform), signature(platform), forks_});
         check_replay(platform);
         finish(platform);
         return platform::Event::close();
-    }
-    if (!playing_) {
-        // The stage is under way once its tick loop first waits for a key.
-        if (game::game_mode != 0 || game::stage != static_cast<float>(options_.stage) || timeout_us <= 0)
-            return std::nullopt;
-        playing_ = true;
     }
     if (timeout_us == 0) return std::nullopt;  // keys only while the game waits for one
     if (child_ && platform.now_us() - child_start_us_ > options_.child_limit_us)
@@ -158,12 +155,14 @@ void SearchPlayer::decide(BotPlatform& platform) {
             finish(platform);
             return;
         }
-        if (first_piece_us_ == 0) {
-            first_piece_us_ = platform.now_us();
-            start_bullets_ = static_cast<int>(game::bullets) + 1;
-        }
     }
     const Field field = read_field(*platform.screen(), static_cast<int>(game::piece_col), static_cast<int>(game::piece_row));
+    if (!child_ && first_piece_us_ == 0) {
+        // Each stage digit brings three bullets. (A stage that follows a clear has spent
+        // one already: the piece that stood ready when the last stage was cleared.)
+        first_piece_us_ = platform.now_us();
+        start_bullets_ = 3 * measure(field).remaining;
+    }
     std::vector<Trial> trials;
     for (const Plan& plan : candidate_plans(field)) trials.push_back({plan, {}});
     if (trials.empty()) trials.push_back({Plan{}, {}});

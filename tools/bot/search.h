@@ -18,7 +18,12 @@ struct SearchOptions {
     int beam = 4;                    // first moves looked at with the next piece too
     std::uint32_t key_gap_ms = 60;   // the least time between two presses in play
     std::uint64_t child_limit_us = 120'000'000;  // a plan that runs longer than this counts as lost
+    // A headless script of the keys that lead to the stage (and may play the stages before
+    // it); empty: the menu's way to any stage, menu_script(stage).
+    std::string menu;
 };
+
+std::string menu_script(int stage);
 
 // What one play of a stage came to.
 struct PlayResult {
@@ -29,7 +34,7 @@ struct PlayResult {
     int stage_digits = 0;
     double play_seconds = 0;   // virtual time from the first piece to the clear or the end
     std::uint64_t forks = 0;
-    // Every press of the run, at its virtual millisecond: the menu's and the play's.
+    // The bot's presses in the stage, at their virtual milliseconds.
     std::vector<std::pair<std::uint64_t, std::string>> presses;
 };
 
@@ -66,6 +71,7 @@ private:
     SearchOptions options_;
     PlayResult result_;
     std::deque<std::pair<std::uint64_t, std::vector<platform::Event>>> menu_keys_;
+    std::uint64_t menu_end_us_ = 0;
     std::deque<platform::Event> pending_;   // the rest of a press's events
     bool playing_ = false;
     bool finished_ = false;

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 #include "game/program.h"
+#include "platform/headless/script.h"
 #include "runtime/core/program.h"
 #include "tools/bot/bot_platform.h"
 
@@ -51,16 +53,18 @@ PlayResult play_stage(const std::string& data_folder, const SearchOptions& optio
     return player.result();
 }
 
-std::string play_script(const PlayResult& result) {
-    std::string text;
-    std::uint64_t at_ms = 0;
+std::string play_script(const std::string& menu, const PlayResult& result, const std::string& dump) {
+    std::string error;
+    const auto script = platform::parse_script(menu, error);
+    std::uint64_t at_ms = script && !script->commands.empty() ? script->commands.back().at_ms : 0;
+    std::string text = menu;
+    if (!text.empty() && text.back() != '\n') text += '\n';
     for (const auto& [ms, name] : result.presses) {
         if (ms > at_ms) text += "wait " + std::to_string(ms - at_ms) + "\n";
         at_ms = std::max(at_ms, ms);
         text += "key " + name + "\n";
     }
-    text += "wait 3000\ndump end\n";
-    return text;
+    return text + "wait 3000\ndump " + dump + "\n";
 }
 
 }  // namespace quarn::bot

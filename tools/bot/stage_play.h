@@ -13,8 +13,9 @@ namespace quarn::bot {
 // removed here, so that plays side by side never share a save file.
 PlayResult play_stage(const std::string& data_folder, const SearchOptions& options, platform::LocalTime start);
 
-// The play's presses as a headless script (README "Scripted headless mode"): run with
-// --start at the same time it plays the stage the same way, and ends with a dump.
-std::string play_script(const PlayResult& result);
+// The play as a headless script (README "Scripted headless mode"): the menu script the
+// play began with, then the bot's presses, then a dump named `dump` 3 s after the last
+// press. Run with --start at the same time, it plays the stage the same way.
+std::string play_script(const std::string& menu, const PlayResult& result, const std::string& dump = "end");
 
 }  // namespace quarn::bot
