@@ -28,7 +28,8 @@ const char kUsage[] =
     "                 [--prefix SCRIPT]\n"
     "Plays each stage from N start times spread over a minute (the game seeds its random\n"
     "numbers from the seconds) and writes the Markdown table (stdout unless --table), the chart, and\n"
-    "with --plays each winning play as a headless script DIR/sNNN-SS.txt. --check: exit 1\n"
+    "with --plays each winning play as a headless script DIR/sNNN-SS.txt and a recording\n"
+    "DIR/sNNN-SS.replay (quarn --replay shows it). --check: exit 1\n"
     "when a stage breaks the rules (too few wins, difficulty out of order). --prefix: a\n"
     "headless script that leads to the stage (one stage only) instead of the menu's way.\n";
 
@@ -116,6 +117,14 @@ bool load_result(const std::filesystem::path& path, PlayResult& r) {
 // pieces.
 std::uint64_t seconds_of(int seed, int seeds) { return static_cast<std::uint64_t>(seed * (60 / seeds)); }
 
+// The file name of a won play: sNNN-SS and `suffix` (SS: the start second).
+std::string play_name(const Options& o, const Job& job, const char* suffix) {
+    char name[32];
+    std::snprintf(name, sizeof name, "s%03d-%02d%s", job.stage,
+                  static_cast<int>((static_cast<std::uint64_t>(o.start.second) + seconds_of(job.seed, o.seeds)) % 60), suffix);
+    return name;
+}
+
 double cpu_seconds(const rusage& u) {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
@@ -160,7 +169,9 @@ int main(int argc, char** argv) {
                 options.beam = o.beam;
                 options.menu = o.prefix;
                 const auto start = quarn::platform::headless::advance(o.start, seconds_of(job.seed, o.seeds) * 1'000'000);
-                save_result(quarn::bot::play_stage(o.data, options, start), job.result_file);
+                const std::string recording =
+                    o.plays.empty() ? "" : (std::filesystem::absolute(o.plays) / play_name(o, job, ".replay")).string();
+                save_result(quarn::bot::play_stage(o.data, options, start, recording), job.result_file);
                 std::_Exit(0);
             }
             running[pid] = next++;
@@ -184,9 +195,7 @@ int main(int argc, char** argv) {
                   << r.pieces_used << " pieces, " << r.bullets_left << " bullets left, " << r.forks << " trials, "
                   << cpu_seconds(usage) << " s\n";
         if (r.won && !o.plays.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "s%03d-%02d.txt", job.stage, static_cast<int>((o.start.second + seconds_of(job.seed, o.seeds)) % 60));
-            std::ofstream(std::filesystem::path(o.plays) / name) << quarn::bot::play_script(o.prefix.empty() ? quarn::bot::menu_script(job.stage) : o.prefix, r);
+            std::ofstream(std::filesystem::path(o.plays) / play_name(o, job, ".txt")) << quarn::bot::play_script(o.prefix.empty() ? quarn::bot::menu_script(job.stage) : o.prefix, r);
         }
         by_stage[job.stage].push_back(std::move(r));
     }

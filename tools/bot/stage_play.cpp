@@ -13,6 +13,7 @@
 
 #include "game/program.h"
 #include "platform/headless/script.h"
+#include "platform/replay/recording_platform.h"
 #include "runtime/core/program.h"
 #include "tools/bot/bot_platform.h"
 
@@ -39,17 +40,28 @@ std::filesystem::path make_scratch(const std::string& data_folder) {
 
 }  // namespace
 
-PlayResult play_stage(const std::string& data_folder, const SearchOptions& options, platform::LocalTime start) {
+PlayResult play_stage(const std::string& data_folder, const SearchOptions& options, platform::LocalTime start,
+                      const std::string& recording) {
     const std::filesystem::path scratch = make_scratch(data_folder);
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(scratch);
     SearchPlayer player(options);
     BotPlatform platform(start, player);
-    // The game runs on `platform` alone: a recorder of what crosses the platform interface
-    // wraps it here and then holds the whole play, the winning one included.
-    start_process(platform, "quarn", game::program);
+    std::string failure;
+    if (recording.empty()) {
+        start_process(platform, "quarn", game::program);
+    } else {
+        // The trials fork below the recorder and leave without writing; only the play that
+        // was kept reaches the file, and only when it won.
+        platform::replay::RecordingPlatform recorder(platform, "quarn-bot " QUARN_VERSION);
+        recorder.snapshot("data/QUARN.otk");
+        start_process(recorder, "quarn", game::program);
+        if (player.result().won && !recorder.write(recording, failure))
+            failure = "cannot write the recording " + recording + ": " + failure;
+    }
     std::filesystem::current_path(here);
     std::filesystem::remove_all(scratch);
+    if (!failure.empty()) throw std::runtime_error(failure);
     return player.result();
 }
 

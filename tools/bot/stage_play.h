@@ -10,8 +10,11 @@ namespace quarn::bot {
 
 // Plays `options.stage` from the start time `start` (its seconds seed the game's random
 // numbers) with the stages and sounds of `data_folder`, in a scratch folder made and
-// removed here, so that plays side by side never share a save file.
-PlayResult play_stage(const std::string& data_folder, const SearchOptions& options, platform::LocalTime start);
+// removed here, so that plays side by side never share a save file. With `recording` (an
+// absolute path), a won play is also written there as a recording that `quarn --replay`
+// shows (docs/replay.md).
+PlayResult play_stage(const std::string& data_folder, const SearchOptions& options, platform::LocalTime start,
+                      const std::string& recording = "");
 
 // The play as a headless script (README "Scripted headless mode"): the menu script the
 // play began with, then the bot's presses, then a dump named `dump` 3 s after the last
