@@ -15,15 +15,11 @@ Runtime& current() {
     return rt();
 }
 
-// target := value, by the operation that fits the kind of value.
-void store(StringRecord& target, const StringRecord* variable, StringRecord* result, std::string_view constant) {
+// target := value in a new block, by the operation that fits the kind of value. Kept out of
+// line so that store()'s quick path saves no registers for it.
+[[gnu::noinline]] void store_anew(StringRecord& target, const StringRecord* variable, StringRecord* result,
+                                  std::string_view constant) {
     Runtime& r = current();
-    if (!result && target.kind == StringKind::Variable && target.length != 0) {
-        // Bytes as long as the variable's own go into its block (the most common
-        // assignment, and the quickest).
-        const std::string_view bytes = variable ? r.data.strings.bytes(*variable) : constant;
-        if (r.data.strings.overwrite(target, bytes, r.frame.frame_identity)) return;
-    }
     if (variable) {
         let_str_var(target, *variable);
     } else if (result) {
@@ -40,6 +36,18 @@ void store(StringRecord& target, const StringRecord* variable, StringRecord* res
     } else {
         let_str_const(target, constant);
     }
+}
+
+// target := value.
+void store(StringRecord& target, const StringRecord* variable, StringRecord* result, std::string_view constant) {
+    if (!result && target.kind == StringKind::Variable && target.length != 0 && has_runtime()) {
+        // Bytes as long as the variable's own go into its block (the most common
+        // assignment, and the quickest).
+        Runtime& r = rt();
+        const std::string_view bytes = variable ? r.data.strings.bytes(*variable) : constant;
+        if (r.data.strings.overwrite(target, bytes, r.frame.frame_identity)) return;
+    }
+    store_anew(target, variable, result, constant);
 }
 
 // Pops the top of the value stack into `out` as a temporary of its own: a pushed variable

@@ -80,6 +80,30 @@ TEST_F(StrTest, CopiesAreIndependentAndMovesHandOver) {
     EXPECT_TRUE(space().consistent());
 }
 
+// An assignment of the same length writes into the variable's own block, copied in pieces
+// that depend on the length: every length must come through whole, and touch nothing else.
+TEST_F(StrTest, SameLengthAssignmentsCopyEveryByteAndNoMore) {
+    for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 80u, 128u, 129u, 300u}) {
+        std::string from_text, old_text;
+        for (std::size_t i = 0; i < n; ++i) {
+            from_text += static_cast<char>('a' + i % 26);
+            old_text += static_cast<char>('A' + i % 26);
+        }
+        Str before = SJ("<");
+        Str target = old_text;
+        Str after = SJ(">");
+        const std::uint32_t block = target.record().data;
+        Str source = from_text;
+        target = source;
+        EXPECT_EQ(target.record().data, block) << n << ": written over in place";
+        EXPECT_EQ(s(target), from_text) << n;
+        target = old_text;
+        EXPECT_EQ(s(target), old_text) << n << ": from a constant";
+        EXPECT_EQ(s(before) + s(after), "<>") << n;
+    }
+    EXPECT_TRUE(space().consistent());
+}
+
 TEST_F(StrTest, ErrorsLeaveTheTargetUnchangedAndLeakNothing) {
     Str target = SJ("before");
     Str source = SJ("abc");

@@ -75,11 +75,14 @@ public:
         if (variable.length == 0 || bytes.size() != variable.length) return false;
         // Blocks never overlap, so the bytes are either the block's own (nothing to copy)
         // or lie wholly elsewhere.
+        // The bookkeeping comes before the copy, whose byte stores the compiler must assume
+        // may change any of it.
         std::byte* to = space_.data() + variable.data;
-        if (static_cast<const void*>(to) != bytes.data()) std::memcpy(to, bytes.data(), bytes.size());
-        write_u32(variable.data - kBlockHeaderBytes + 4, frame);
+        std::memcpy(to - kBlockHeaderBytes + 4, &frame, 4);
         overwritten_ += kBlockHeaderBytes + bytes.size();
-        if (overwritten_ > space_.size() - used_) collect_garbage();
+        const bool collect = overwritten_ > space_.size() - used_;
+        if (static_cast<const void*>(to) != bytes.data()) copy_apart(to, bytes.data(), bytes.size());
+        if (collect) collect_garbage();
         return true;
     }
 
@@ -138,6 +141,32 @@ private:
         return v;
     }
     void write_u32(std::uint32_t at, std::uint32_t value) { std::memcpy(space_.data() + at, &value, 4); }
+    // Copies n bytes (n > 0) between places that do not overlap. The program's strings are
+    // mostly short, and a few word moves (the last one overlapping the one before) copy
+    // them without the call to memcpy, which alone costs as much as the rest of an
+    // assignment.
+    static void copy_apart(std::byte* to, const char* from, std::size_t n) {
+        if (n > 128) {
+            std::memcpy(to, from, n);
+        } else if (n >= 16) {
+            for (std::size_t i = 0; i + 16 < n; i += 16) move_words<16>(to + i, from + i);
+            move_words<16>(to + n - 16, from + n - 16);
+        } else if (n >= 8) {
+            move_words<8>(to, from);
+            move_words<8>(to + n - 8, from + n - 8);
+        } else if (n >= 4) {
+            move_words<4>(to, from);
+            move_words<4>(to + n - 4, from + n - 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::byte>(from[i]);
+        }
+    }
+    template <std::size_t N>
+    static void move_words(std::byte* to, const char* from) {
+        unsigned char word[N];
+        __builtin_memcpy(word, from, N);
+        __builtin_memcpy(to, word, N);
+    }
     Header header_at(std::uint32_t at) const {
         Header h;
         std::memcpy(&h, space_.data() + at, sizeof h);
