@@ -6,6 +6,7 @@
 #include "base/cp932.h"
 #include "runtime/console/showing.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/frame.h"
 #include "runtime/core/numbers.h"
 #include "runtime/core/runtime.h"
 
@@ -86,6 +87,10 @@ void wait_ticks(std::int32_t ticks) {
     Sleeping sleeping;
     Waiting waiting;
     r.platform.sleep_ms(static_cast<std::uint32_t>(ticks) * 10u);
+    // A key that came while asleep is queued at once, so the statement after the wait sees
+    // it. The menus poll with one-tick waits between pumps that are eleven statements
+    // apart; waiting for the pump put up to three ticks between a key and its answer.
+    take_waiting_events();
 }
 
 }  // namespace quarn

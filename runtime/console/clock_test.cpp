@@ -1,6 +1,7 @@
 // Time and date as text, milliseconds since midnight, and timed waits, on a clock the test sets.
 #include "runtime/console/clock.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,20 @@ TEST_F(Clock, WaitShowsTheFrameThenSleepsInOnePiece) {
         wait_ticks(c.ticks);
         EXPECT_EQ(platform.calls, c.calls) << c.ticks;
         EXPECT_EQ(platform.now_us - before, static_cast<std::uint64_t>(c.ticks) * 10'000) << c.ticks;
-        EXPECT_EQ(platform.polls + platform.waits, 0) << "no events are handled while waiting";
+        EXPECT_EQ(platform.waits, 0) << "a timed wait is never cut short by an event";
     }
+}
+
+// What came during a wait is taken as the wait ends, so a polling loop sees a key on its
+// next pass; a close is only noted, and the program ends at its next pump, not in the wait.
+TEST_F(Clock, EventsThatCameDuringAWaitAreTakenAtItsEnd) {
+    platform.key_at(platform.now_us + 30'000, 'a');
+    platform.timed.emplace_back(platform.now_us + 40'000, platform::Event::close());
+    platform.key_at(platform.now_us + 60'000, 'b');
+    wait_ticks(5);
+    EXPECT_EQ(runtime.keys.pop(), std::optional<std::uint8_t>('a'));
+    EXPECT_TRUE(runtime.keys.empty()) << "nothing after the close is taken";
+    EXPECT_TRUE(runtime.frame.quit);
 }
 
 TEST_F(Clock, WaitOutsideItsRangeIsError5) {

@@ -89,13 +89,18 @@ void statement_begin() {
 bool pump_messages() {
     Runtime& r = rt();
     RuntimeArithmetic own;
+    take_waiting_events();
+    if (!r.frame.quit) show_long_work();
+    return r.frame.quit;
+}
+
+void take_waiting_events() {
+    Runtime& r = rt();
     while (!r.frame.quit) {
         auto event = r.platform.poll_event();
         if (!event) break;
         dispatch_window_event(*event);
     }
-    if (!r.frame.quit) show_long_work();
-    return r.frame.quit;
 }
 
 void dispatch_window_event(const platform::Event& event) {
