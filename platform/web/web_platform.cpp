@@ -115,9 +115,12 @@ public:
     // The program's clock leaves out the spans the key card was up.
     std::uint64_t monotonic_us() override { return page_us() - held_us_; }
 
+    // A read of the browser's clock costs about a microsecond (it is clamped for privacy):
+    // one before the wait and one after it, at the menu's hundred waits a second.
     void sleep_ms(std::uint32_t ms) override {
-        const std::uint64_t end_us = page_us() + static_cast<std::uint64_t>(ms) * 1000u;
-        for (std::uint64_t now = page_us(); now < end_us; now = page_us())
+        const std::uint64_t start_us = page_us();
+        const std::uint64_t end_us = start_us + static_cast<std::uint64_t>(ms) * 1000u;
+        for (std::uint64_t now = start_us; now < end_us; now = page_us())
             page::sleep(static_cast<double>(end_us - now) / 1000.0);
     }
 
