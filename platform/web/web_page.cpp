@@ -1,9 +1,15 @@
-// The calls of the web backend into its page, written in the page's JavaScript. Waits are
-// asynchronous on the page: the program's call stack is put aside (Asyncify) while the
-// browser runs, so nothing blocks the page and nothing spins.
+// The calls of the web backend into its page. Each goes to Module.quarnPage, which the
+// page's own script provides: page.js when the program runs on the page's main thread,
+// worker.js when it runs in a worker (the page is then cross-origin isolated). On the main
+// thread a wait is asynchronous: the program's call stack is put aside (Asyncify) while the
+// browser runs, so nothing blocks the page and nothing spins. In a worker a wait blocks the
+// worker's thread on a shared word that the page's thread signals when input comes, so the
+// page's thread sleeps until a key and the program wakes only when it asked to.
 #include "platform/web/web_page.h"
 
 #include <emscripten.h>
+
+#include <cmath>
 
 namespace {
 
@@ -16,9 +22,8 @@ constexpr int kKeyText = 64;  // room for the longest key name and a character
 // Returns -1 when nothing is queued, 0 for a key (its names and flags written out), 1 for
 // a double-click.
 EM_JS(int, quarn_next_input, (char* key, char* code, int size, int* flags), {
-    const input = Module["quarnInput"];
-    if (!input || input.events.length === 0) return -1;
-    const e = input.events.shift();
+    const e = Module["quarnPage"].nextInput();
+    if (!e) return -1;
     if (e.kind === "dblclick") return 1;
     stringToUTF8(e.key, key, size);
     stringToUTF8(e.code, code, size);
@@ -26,20 +31,17 @@ EM_JS(int, quarn_next_input, (char* key, char* code, int size, int* flags), {
     return 0;
 });
 
-EM_ASYNC_JS(void, quarn_wait_for_input, (double timeout_ms), {
-    const input = Module["quarnInput"];
-    if (input.events.length > 0) return;
-    await new Promise(resolve => {
-        let timer = null;
-        const done = () => {
-            if (timer !== null) clearTimeout(timer);
-            input.waker = null;
-            resolve();
-        };
-        input.waker = done;
-        if (timeout_ms >= 0) timer = setTimeout(done, timeout_ms);
-    });
+// Whether a wait may block the thread: only in a worker, and only while no copy to the
+// browser's storage is under way, since that copy goes on in the worker's own turns.
+EM_JS(int, quarn_may_block, (), {
+    const store = Module["quarnStore"];
+    return Module["quarnPage"].blocking && !(store && store.busy) ? 1 : 0;
 });
+
+EM_JS(void, quarn_block_for_input, (double timeout_ms), { Module["quarnPage"].blockForInput(timeout_ms); });
+EM_JS(void, quarn_block, (double ms), { Module["quarnPage"].block(ms); });
+
+EM_ASYNC_JS(void, quarn_wait_for_input, (double timeout_ms), { await Module["quarnPage"].waitForInput(timeout_ms); });
 
 // A message through a channel comes back as the next task, without the few milliseconds a
 // timer of 0 is held back by when timers are nested.
@@ -60,84 +62,34 @@ EM_JS(void, quarn_local_time, (int* out), {
     for (let i = 0; i < values.length; ++i) HEAP32[(out >> 2) + i] = values[i];
 });
 
-EM_JS(void, quarn_set_title, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, quarn_set_title, (const char* title), { Module["quarnPage"].setTitle(UTF8ToString(title)); });
 
-// Only the changed rows are put: the browser then paints only them again, which is most
-// of the work a frame costs (a blinking prompt changes one row of text).
+// Only the changed rows are handed on: the browser then paints only them again, which is
+// most of the work a frame costs (a blinking prompt changes one row of text).
 EM_JS(void, quarn_show_frame, (const std::uint8_t* rgba, int width, int height, int from_row, int to_row), {
-    const canvas = Module["canvas"];
-    if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        Module["quarnImage"] = null;
-        if (Module["quarnLayout"]) Module["quarnLayout"]();
-    }
-    const context = canvas.getContext("2d");
-    let image = Module["quarnImage"];
-    if (!image) {
-        image = Module["quarnImage"] = context.createImageData(width, height);
-        from_row = 0;
-        to_row = height;
-    }
-    const from = from_row * width * 4, to = to_row * width * 4;
-    image.data.set(HEAPU8.subarray(rgba + from, rgba + to), from);
-    context.putImageData(image, 0, 0, 0, from_row, width, to_row - from_row);
-    Module["quarnFrames"] = (Module["quarnFrames"] || 0) + 1;
+    Module["quarnPage"].showFrame(HEAPU8.subarray(rgba + from_row * width * 4, rgba + to_row * width * 4), width,
+                                  height, from_row, to_row);
 });
 
-EM_JS(int, quarn_audio_available, (), {
-    const audio = Module["quarnAudio"];
-    return audio && audio.context ? 1 : 0;
-});
+EM_JS(int, quarn_audio_available, (), { return Module["quarnPage"].audioAvailable ? 1 : 0; });
 
+// The file is read only when the page has not got this version of it yet.
 EM_JS(void, quarn_play_sound, (const char* path_ptr, double size, double modified, int preload), {
-    const audio = Module["quarnAudio"];
-    if (!audio || !audio.context) return;
     const path = UTF8ToString(path_ptr);
-    const version = size + ":" + modified;
-    let sound = audio.sounds.get(path);
-    if (!sound || sound.version !== version) {
-        let bytes;
+    const read = () => {
         try {
-            bytes = FS.readFile(path);
+            return FS.readFile(path);
         } catch (e) {
-            return;
+            return null;
         }
-        sound = {version : version, buffer : null};
-        sound.decoded = audio.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
-                            .then(buffer => { sound.buffer = buffer; }, error => console.warn("quarn: " + path + ": " + error));
-        audio.sounds.set(path, sound);
-    }
-    if (preload || audio.context.state !== "running") return;
-    const start = () => {
-        if (!sound.buffer) return;
-        const source = audio.context.createBufferSource();
-        source.buffer = sound.buffer;
-        source.connect(audio.context.destination);
-        // As many sounds at once as the window plays; a new one beyond stops the oldest.
-        audio.playing = audio.playing.filter(s => !s.ended);
-        if (audio.playing.length >= 16) audio.playing.shift().stop();
-        source.onended = () => { source.ended = true; };
-        audio.playing.push(source);
-        source.start();
     };
-    if (sound.buffer) start(); else sound.decoded.then(start);
+    Module["quarnPage"].playSound(path, size + ":" + modified, read, preload !== 0);
 });
 
-EM_JS(void, quarn_beep, (), {
-    const audio = Module["quarnAudio"];
-    if (!audio || !audio.context || audio.context.state !== "running") return;
-    const oscillator = audio.context.createOscillator();
-    const gain = audio.context.createGain();
-    oscillator.frequency.value = 880;
-    gain.gain.value = 0.1;
-    oscillator.connect(gain).connect(audio.context.destination);
-    oscillator.start();
-    oscillator.stop(audio.context.currentTime + 0.1);
-});
+EM_JS(void, quarn_beep, (), { Module["quarnPage"].beep(); });
 
 EM_JS(void, quarn_message, (const char* title, const char* text, int icon), {
-    Module["quarnMessage"](UTF8ToString(title), UTF8ToString(text), icon);
+    Module["quarnPage"].message(UTF8ToString(title), UTF8ToString(text), icon);
 });
 
 EM_ASYNC_JS(void, quarn_mount_storage, (const char* folder_ptr), {
@@ -150,8 +102,8 @@ EM_ASYNC_JS(void, quarn_mount_storage, (const char* folder_ptr), {
     }));
 });
 
-// One copy to the browser's storage at a time; a change meanwhile asks for one more.
-// quarnStore.saved counts the copies made, for a page (or a test) that waits for them.
+// One copy to the browser's storage at a time; a change meanwhile asks for one more. The
+// page is told how many copies have been made, for a test that waits for them.
 EM_JS(void, quarn_persist, (), {
     const store = Module["quarnStore"] || (Module["quarnStore"] = {busy : false, again : false, saved : 0});
     if (store.busy) {
@@ -161,26 +113,22 @@ EM_JS(void, quarn_persist, (), {
     const run = () => {
         store.busy = true;
         store.again = false;
+        Module["quarnPage"].stored(true, store.saved);
         FS.syncfs(false, error => {
             store.busy = false;
             if (error) console.warn("quarn: the files could not be kept: " + error);
             else store.saved++;
             if (store.again) run();
+            else Module["quarnPage"].stored(false, store.saved);
         });
     };
     run();
 });
 
-EM_JS(int, quarn_frame_notes_wanted, (), { return new URLSearchParams(location.search).has("frames") ? 1 : 0; });
+EM_JS(int, quarn_frame_notes_wanted, (), { return Module["quarnPage"].frameNotesWanted ? 1 : 0; });
+EM_JS(void, quarn_note_frame, (const char* line), { Module["quarnPage"].noteFrame(UTF8ToString(line)); });
 
-// The last lines, newest last, for a test to read.
-EM_JS(void, quarn_note_frame, (const char* line), {
-    const notes = Module["quarnFrameNotes"] || (Module["quarnFrameNotes"] = []);
-    notes.push(UTF8ToString(line));
-    if (notes.length > 200) notes.shift();
-});
-
-EM_JS(void, quarn_program_ended, (int code), { Module["quarnEnded"](code); });
+EM_JS(void, quarn_program_ended, (int code), { Module["quarnPage"].ended(code); });
 
 namespace quarn::platform::web::page {
 
@@ -200,10 +148,25 @@ std::optional<Input> next_input() {
     return input;
 }
 
-void wait_for_input(double timeout_ms) { quarn_wait_for_input(timeout_ms); }
-// Emscripten's own sleep: a timer and no promise, the least a wake-up costs the page.
-void sleep(double ms) { emscripten_sleep(static_cast<unsigned>(ms)); }
-void yield() { quarn_yield(); }
+// A browser timer counts whole milliseconds: on the main thread the last fraction is a
+// turn of the page, so that a timed step of the game ends on time.
+void wait_for_input(double timeout_ms) {
+    if (quarn_may_block()) quarn_block_for_input(timeout_ms);
+    else if (timeout_ms >= 0 && timeout_ms < 1) quarn_yield();
+    else quarn_wait_for_input(timeout_ms < 0 ? -1 : std::floor(timeout_ms));
+}
+
+// On the main thread Emscripten's own sleep: a timer and no promise, the least a wake-up
+// costs the page.
+void sleep(double ms) {
+    if (quarn_may_block()) quarn_block(ms);
+    else if (ms < 1) quarn_yield();
+    else emscripten_sleep(static_cast<unsigned>(ms));
+}
+
+void yield() {
+    if (!quarn_may_block()) quarn_yield();
+}
 
 double now_ms() { return quarn_now_ms(); }
 

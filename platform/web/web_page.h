@@ -1,6 +1,7 @@
 // What the web backend asks of the page it runs in: the canvas, the keyboard queue, the
-// browser's clocks and timers, Web Audio and the browser's persistent storage. The page's
-// own script (site/page.js) keeps the state these calls share.
+// browser's clocks and timers, Web Audio and the browser's persistent storage. The program
+// runs either on the page's main thread or in a worker of its own; the page's scripts
+// (site/page.js, site/worker.js) give both the same calls.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +20,15 @@ struct Input {
 };
 std::optional<Input> next_input();
 
-// Gives the browser its turn (painting, timers, input) and comes back when input has come
-// or `timeout_ms` has passed (negative: only when input comes); at once when input is
-// already queued.
+// Comes back when input has come or `timeout_ms` (fractions count) has passed (negative:
+// only when input comes); at once when input is already queued. On the main thread the
+// browser has its turn meanwhile (painting, timers, input); in a worker the thread sleeps.
 void wait_for_input(double timeout_ms);
-// Gives the browser its turn for `ms` milliseconds, input or not.
+// Waits `ms` milliseconds (fractions count), input or not, as wait_for_input does.
 void sleep(double ms);
-// Gives the browser its turn and comes back as soon as it has had it.
+// Gives the browser its turn and comes back as soon as it has had it: what a frame shown
+// during long work needs to be painted. Nothing to do in a worker, whose frames the page
+// paints on its own thread.
 void yield();
 
 // The page's clocks: milliseconds since the page was opened, and the local date and time.

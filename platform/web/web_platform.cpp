@@ -87,11 +87,7 @@ public:
             }
             const auto waited_us = static_cast<std::int64_t>(monotonic_us() - start_us);
             if (waited_us >= timeout_us) return std::nullopt;
-            // A browser timer counts whole milliseconds: the last fraction is a turn of
-            // the page, so a timed step of the game ends on time.
-            const std::int64_t left_us = timeout_us - waited_us;
-            if (left_us < 1000) page::yield();
-            else page::wait_for_input(static_cast<double>(left_us / 1000));
+            page::wait_for_input(static_cast<double>(timeout_us - waited_us) / 1000.0);
         }
     }
 
@@ -119,13 +115,13 @@ public:
     // The program's clock leaves out the spans the key card was up.
     std::uint64_t monotonic_us() override { return page_us() - held_us_; }
 
+    // A read of the browser's clock costs about a microsecond (it is clamped for privacy):
+    // one before the wait and one after it, at the menu's hundred waits a second.
     void sleep_ms(std::uint32_t ms) override {
-        const std::uint64_t end_us = page_us() + static_cast<std::uint64_t>(ms) * 1000u;
-        for (std::uint64_t now = page_us(); now < end_us; now = page_us()) {
-            const std::uint64_t left_us = end_us - now;
-            if (left_us < 1000) page::yield();
-            else page::sleep(static_cast<double>(left_us / 1000));
-        }
+        const std::uint64_t start_us = page_us();
+        const std::uint64_t end_us = start_us + static_cast<std::uint64_t>(ms) * 1000u;
+        for (std::uint64_t now = start_us; now < end_us; now = page_us())
+            page::sleep(static_cast<double>(end_us - now) / 1000.0);
     }
 
     void beep() override { page::beep(); }

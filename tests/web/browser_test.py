@@ -5,11 +5,15 @@ through the DevTools protocol, and its canvas is read back pixel by pixel.
     browser_test.py QUARN SITE [FAILED_DIR]
 
 QUARN is a native quarn, whose headless run makes the frames the page must show (same
-program, same surface); SITE is the folder scripts/web makes. Checks: the title and then
-the menu appear, and the menu equals the headless menu outside the row of its blinking
-prompt; every packaged sound has been decoded; the options screen and a changed fall speed look the same as in the headless
+program, same surface); SITE is the folder scripts/web makes. The page is played twice:
+served with the headers that make it cross-origin isolated, where it runs the program in
+a worker, and without them, where it runs it on its own thread. Checks each time: the
+program runs where the headers say; the title and then the menu appear, and the menu
+equals the headless menu outside the row of its blinking prompt; every packaged sound has
+been decoded; the options screen and a changed fall speed look the same as in the headless
 run; the fall speed survives a reload of the page; a game starts from the menu and its
-piece moves one column on the Left key. Pictures of a failed check go to FAILED_DIR.
+piece moves one column on the Left key; nothing failed on the page or in its worker.
+Pictures of a failed check go to FAILED_DIR.
 """
 import os
 import pathlib
@@ -128,8 +132,10 @@ class Checks:
         self.passed = 0
         self.failed = 0
         self.failed_dir = failed_dir
+        self.prefix = ""  # which way the page runs the program, for the checks' names
 
     def result(self, name, ok, detail="", picture=None):
+        name = self.prefix + name
         print(f"{'ok  ' if ok else 'FAIL'} {name}{': ' + detail if detail else ''}", flush=True)
         if ok:
             self.passed += 1
@@ -137,7 +143,7 @@ class Checks:
         self.failed += 1
         if picture and self.failed_dir:
             self.failed_dir.mkdir(parents=True, exist_ok=True)
-            write_png(self.failed_dir / (name.replace(" ", "_") + ".png"), WIDTH, HEIGHT, picture)
+            write_png(self.failed_dir / (name.replace(" ", "_").replace(":", "") + ".png"), WIDTH, HEIGHT, picture)
 
 
 def wait_for_frame(tools, expected, masked, timeout_s):
@@ -155,6 +161,103 @@ def wait_for_frame(tools, expected, masked, timeout_s):
 def white_digits(note):
     """The pieces of a frame's line: (row, column) of each white digit of the playfield."""
     return [tuple(int(v) for v in cell.split(":")) for cell in note.split()[2:]]
+
+
+def play_page(site, repo, frames, checks, isolated):
+    """The checks on the page served with the headers that make it cross-origin isolated
+    (the program in a worker) or without them (on the page's own thread)."""
+    mode = "worker" if isolated else "main thread"
+    checks.prefix = f"{mode}: "
+    with browser_on(site, "?frames", isolated=isolated) as (tools, url, _):
+        tools.call("Page.navigate", url=url)
+
+        # Where the program runs follows from the headers alone.
+        end = time.monotonic() + 10
+        while not tools.evaluate("typeof quarnPage === 'object' && quarnPage.mode") and time.monotonic() < end:
+            time.sleep(0.05)
+        shown_mode = tools.evaluate("typeof quarnPage === 'object' && quarnPage.mode")
+        checks.result("program runs there", shown_mode == mode, "" if shown_mode == mode else f"it runs in: {shown_mode}")
+
+        # The title, then the menu: a first frame that is not the menu, then the menu.
+        menu, menu_rows = frames["menu"]
+        first = b""
+        end = time.monotonic() + 30
+        while not first and time.monotonic() < end:
+            if tools.evaluate("typeof quarnPage === 'object' && quarnPage.frames > 0"):
+                first = tools.canvas()
+            else:
+                time.sleep(0.05)
+        checks.result("title first", bool(first) and differing_pixels(first, menu, menu_rows) > 0,
+                      "no frame" if not first else "", first)
+        shown, diff = wait_for_frame(tools, menu, menu_rows, 20)
+        checks.result("menu as in the headless run", diff == 0, f"{diff} pixels differ", shown)
+
+        # Every packaged sound is decoded once, at the start, ready to play.
+        sounds = len(list((repo / "data").glob("se[0-9][0-9].wav")))
+        decoded = tools.evaluate("quarnPage.audio.context ? [...quarnPage.audio.sounds.values()]"
+                                 ".filter(s => s.buffer).length : -1")
+        checks.result("sounds decoded", decoded == sounds, f"{decoded} of {sounds}")
+
+        # The options screen, and the fall speed set to 2 in its dialog.
+        options, options_rows = frames["options"]
+        tools.type_digit("7")
+        shown, diff = wait_for_frame(tools, options, options_rows, 5)
+        checks.result("options screen", diff == 0, f"{diff} pixels differ", shown)
+        saved_before = tools.evaluate("quarnPage.store.saved")
+        tools.type_digit("1")
+        time.sleep(0.3)
+        tools.type_digit("2")
+        tools.enter()
+        time.sleep(0.3)
+        tools.enter()
+        time.sleep(0.3)
+        tools.type_digit("7")
+        options_set, set_rows = frames["options_set"]
+        shown, diff = wait_for_frame(tools, options_set, set_rows, 5)
+        checks.result("fall speed set to 2", diff == 0, f"{diff} pixels differ", shown)
+
+        # Kept in the browser's storage: after a reload the options say 2.
+        end = time.monotonic() + 10
+        while time.monotonic() < end and not tools.evaluate(
+                f"!quarnPage.store.busy && quarnPage.store.saved > {saved_before}"):
+            time.sleep(0.1)
+        tools.call("Page.reload")
+        time.sleep(0.5)
+        shown, diff = wait_for_frame(tools, menu, menu_rows, 20)
+        checks.result("menu after the reload", diff == 0, f"{diff} pixels differ", shown)
+        tools.type_digit("7")
+        shown, diff = wait_for_frame(tools, options_set, set_rows, 5)
+        checks.result("fall speed kept after the reload", diff == 0, f"{diff} pixels differ", shown)
+
+        # A game: back to the menu, 1 starts stage 1; the falling piece moves left on Left.
+        tools.type_digit("8")
+        wait_for_frame(tools, menu, menu_rows, 5)
+        tools.type_digit("1")
+        pieces = []
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            notes = tools.evaluate("quarnPage.frameNotes")
+            pieces = white_digits(notes[-1]) if notes else []
+            if len(pieces) == 1:
+                break
+            time.sleep(0.05)
+        moved = False
+        detail = f"no single falling piece seen (last frame: {pieces})"
+        if len(pieces) == 1:
+            row, column = pieces[0]
+            tools.evaluate("quarnPage.frameNotes.length = 0")
+            tools.press("ArrowLeft", "ArrowLeft", 37)
+            end = time.monotonic() + 2
+            while time.monotonic() < end and not moved:
+                for note in tools.evaluate("quarnPage.frameNotes"):
+                    now = white_digits(note)
+                    moved = moved or (len(now) == 1 and now[0][1] == column - 1)
+                time.sleep(0.05)
+            detail = f"the piece at row {row} column {column} did not move to column {column - 1}"
+        checks.result("piece moves on Left", moved, "" if moved else detail, tools.canvas())
+
+        errors = tools.page_errors + tools.evaluate("quarnPage.errors")
+        checks.result("no errors on the page", not errors, "; ".join(errors))
 
 
 def main():
@@ -175,88 +278,8 @@ def main():
         frames = headless_frames(quarn, repo, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    with browser_on(site, "?frames") as (tools, url, _):
-        tools.call("Page.navigate", url=url)
-
-        # The title, then the menu: a first frame that is not the menu, then the menu.
-        menu, menu_rows = frames["menu"]
-        first = b""
-        end = time.monotonic() + 30
-        while not first and time.monotonic() < end:
-            if tools.evaluate("typeof Module === 'object' && (Module.quarnFrames || 0) > 0"):
-                first = tools.canvas()
-            else:
-                time.sleep(0.05)
-        checks.result("title first", bool(first) and differing_pixels(first, menu, menu_rows) > 0,
-                      "no frame" if not first else "", first)
-        shown, diff = wait_for_frame(tools, menu, menu_rows, 20)
-        checks.result("menu as in the headless run", diff == 0, f"{diff} pixels differ", shown)
-
-        # Every packaged sound is decoded once, at the start, ready to play.
-        sounds = len(list((repo / "data").glob("se[0-9][0-9].wav")))
-        decoded = tools.evaluate("Module.quarnAudio.context ? [...Module.quarnAudio.sounds.values()]"
-                                 ".filter(s => s.buffer).length : -1")
-        checks.result("sounds decoded", decoded == sounds, f"{decoded} of {sounds}")
-
-        # The options screen, and the fall speed set to 2 in its dialog.
-        options, options_rows = frames["options"]
-        tools.type_digit("7")
-        shown, diff = wait_for_frame(tools, options, options_rows, 5)
-        checks.result("options screen", diff == 0, f"{diff} pixels differ", shown)
-        saved_before = tools.evaluate("(Module.quarnStore || {saved: 0}).saved")
-        tools.type_digit("1")
-        time.sleep(0.3)
-        tools.type_digit("2")
-        tools.enter()
-        time.sleep(0.3)
-        tools.enter()
-        time.sleep(0.3)
-        tools.type_digit("7")
-        options_set, set_rows = frames["options_set"]
-        shown, diff = wait_for_frame(tools, options_set, set_rows, 5)
-        checks.result("fall speed set to 2", diff == 0, f"{diff} pixels differ", shown)
-
-        # Kept in the browser's storage: after a reload the options say 2.
-        end = time.monotonic() + 10
-        while time.monotonic() < end and not tools.evaluate(
-                f"!!Module.quarnStore && !Module.quarnStore.busy && Module.quarnStore.saved > {saved_before}"):
-            time.sleep(0.1)
-        tools.call("Page.reload")
-        time.sleep(0.5)
-        shown, diff = wait_for_frame(tools, menu, menu_rows, 20)
-        checks.result("menu after the reload", diff == 0, f"{diff} pixels differ", shown)
-        tools.type_digit("7")
-        shown, diff = wait_for_frame(tools, options_set, set_rows, 5)
-        checks.result("fall speed kept after the reload", diff == 0, f"{diff} pixels differ", shown)
-
-        # A game: back to the menu, 1 starts stage 1; the falling piece moves left on Left.
-        tools.type_digit("8")
-        wait_for_frame(tools, menu, menu_rows, 5)
-        tools.type_digit("1")
-        pieces = []
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
-            notes = tools.evaluate("Module.quarnFrameNotes || []")
-            pieces = white_digits(notes[-1]) if notes else []
-            if len(pieces) == 1:
-                break
-            time.sleep(0.05)
-        moved = False
-        detail = f"no single falling piece seen (last frame: {pieces})"
-        if len(pieces) == 1:
-            row, column = pieces[0]
-            tools.evaluate("Module.quarnFrameNotes.length = 0")
-            tools.press("ArrowLeft", "ArrowLeft", 37)
-            end = time.monotonic() + 2
-            while time.monotonic() < end and not moved:
-                for note in tools.evaluate("Module.quarnFrameNotes"):
-                    now = white_digits(note)
-                    moved = moved or (len(now) == 1 and now[0][1] == column - 1)
-                time.sleep(0.05)
-            detail = f"the piece at row {row} column {column} did not move to column {column - 1}"
-        checks.result("piece moves on Left", moved, "" if moved else detail, tools.canvas())
-
-        checks.result("no errors on the page", not tools.page_errors, "; ".join(tools.page_errors))
+    play_page(site, repo, frames, checks, isolated=True)
+    play_page(site, repo, frames, checks, isolated=False)
     print(f"web: {checks.passed} passed, {checks.failed} failed")
     return 1 if checks.failed else 0
 

@@ -22,6 +22,16 @@ class Site(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class IsolatedSite(Site):
+    """With the two headers that make the page cross-origin isolated, as a host that
+    follows the README sends them: the page then runs the program in a worker."""
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
 class DevTools:
     """A small client of the DevTools protocol: calls by id; exceptions and console errors
     of the page are collected on the way."""
@@ -51,7 +61,7 @@ class DevTools:
 
     def canvas(self):
         text = self.evaluate("""(() => {
-            const c = Module.canvas;
+            const c = quarnPage.canvas;
             if (c.width !== 640 || c.height !== 384) return '';
             const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
             const rgb = new Uint8Array(c.width * c.height * 3);
@@ -86,13 +96,15 @@ def free_port():
 
 
 @contextlib.contextmanager
-def browser_on(site, query="", viewport=(800, 480)):
-    """Serves `site` on localhost, starts headless Chromium with a fresh profile and a page
-    of `viewport` CSS pixels at one device pixel each, and yields (DevTools of that page,
-    the page's address, the browser process) with the page not yet opened; everything is
+def browser_on(site, query="", viewport=(800, 480), isolated=True):
+    """Serves `site` on localhost (`isolated`: with the headers that make the page
+    cross-origin isolated), starts headless Chromium with a fresh profile and a page of
+    `viewport` CSS pixels at one device pixel each, and yields (DevTools of that page, the
+    page's address, the browser process) with the page not yet opened; everything is
     stopped and removed afterwards."""
     work = pathlib.Path(tempfile.mkdtemp(prefix="quarn-browser-"))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Site, directory=str(site)))
+    handler = IsolatedSite if isolated else Site
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=str(site)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     port = free_port()
     browser = subprocess.Popen(

@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 """The page in headless Chromium, for measuring and for pictures:
 
-    page_tool.py cpu SITE [SECONDS]      CPU the browser's processes use while the menu waits
-    page_tool.py screenshots SITE DIR    DIR/menu.png and DIR/stage.png of the page in Chromium
+    page_tool.py cpu SITE [SECONDS [REPEATS]]   CPU the browser's processes use while the menu waits
+    page_tool.py screenshots SITE DIR           DIR/menu.png and DIR/stage.png of the page in Chromium
 
 SITE is the folder scripts/web makes. The CPU is read from /proc (user + system time) over
 SECONDS (10) of the menu, after the page has been at the menu for 5 seconds; the
-renderer, which runs the program, is shown apart from the whole browser.
+renderer, which runs the program (and its worker), is shown apart from the whole browser.
+It is measured REPEATS (3) times for each way the page runs the program: served with the
+headers that make it cross-origin isolated (in a worker) and without them (on the page's
+own thread), the two ways taking turns; each line gives min / median / max.
 """
 import base64
 import os
 import pathlib
+import statistics
 import sys
 import time
 
@@ -54,13 +58,14 @@ def is_renderer(pid):
 
 def wait_for_menu(tools, seconds):
     end = time.monotonic() + 30
-    while time.monotonic() < end and not tools.evaluate("typeof Module === 'object' && (Module.quarnFrames || 0) > 0"):
+    while time.monotonic() < end and not tools.evaluate("typeof quarnPage === 'object' && quarnPage.frames > 0"):
         time.sleep(0.1)
     time.sleep(seconds)
 
 
-def cpu(site, seconds):
-    with browser_on(site) as (tools, url, browser):
+def cpu_once(site, seconds, isolated):
+    """(renderer %, whole browser %, where the program ran) over `seconds` of the menu."""
+    with browser_on(site, isolated=isolated) as (tools, url, browser):
         tools.call("Page.navigate", url=url)
         wait_for_menu(tools, 5)
         processes = descendants(browser.pid)
@@ -72,8 +77,21 @@ def cpu(site, seconds):
         wall = time.monotonic() - start
         used_all = sum(cpu_ticks(p) for p in processes) - before_all
         used_renderer = sum(cpu_ticks(p) for p in renderers) - before_renderer
-        print(f"CPU while the menu waits, {wall:.1f} s: renderer {100 * used_renderer / TICKS / wall:.2f} %, "
-              f"whole browser {100 * used_all / TICKS / wall:.2f} %")
+        return 100 * used_renderer / TICKS / wall, 100 * used_all / TICKS / wall, tools.evaluate("quarnPage.mode")
+
+
+def cpu(site, seconds, repeats):
+    runs = {True: [], False: []}
+    for _ in range(repeats):
+        for isolated in (True, False):
+            runs[isolated].append(cpu_once(site, seconds, isolated))
+    spread = lambda values: " / ".join(f"{v:.2f}" for v in (min(values), statistics.median(values), max(values)))
+    for isolated in (True, False):
+        modes = {mode for _, _, mode in runs[isolated]}
+        print(f"CPU while the menu waits, {seconds:.0f} s x {repeats}, "
+              f"{'isolated' if isolated else 'not isolated'} (the program on: {', '.join(sorted(modes))}): "
+              f"renderer {spread([r for r, _, _ in runs[isolated]])} %, "
+              f"whole browser {spread([a for _, a, _ in runs[isolated]])} %")
 
 
 def screenshots(site, out):
@@ -97,8 +115,9 @@ def screenshots(site, out):
 
 
 def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == "cpu":
-        cpu(pathlib.Path(sys.argv[2]).resolve(), float(sys.argv[3]) if len(sys.argv) > 3 else 10.0)
+    if 3 <= len(sys.argv) <= 5 and sys.argv[1] == "cpu":
+        cpu(pathlib.Path(sys.argv[2]).resolve(), float(sys.argv[3]) if len(sys.argv) > 3 else 10.0,
+            int(sys.argv[4]) if len(sys.argv) > 4 else 3)
     elif len(sys.argv) == 4 and sys.argv[1] == "screenshots":
         screenshots(pathlib.Path(sys.argv[2]).resolve(), pathlib.Path(sys.argv[3]).resolve())
     else:
