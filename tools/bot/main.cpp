@@ -26,17 +26,21 @@ const char kUsage[] =
     "usage: quarn-bot [--stages A-B] [--seeds N] [--start \"YYYY-MM-DD HH:MM:SS.mmm\"] [--jobs J]\n"
     "                 [--beam B] [--data DIR] [--table FILE] [--chart FILE.png] [--plays DIR] [--check]\n"
     "                 [--prefix SCRIPT]\n"
+    "       quarn-bot --from-table FILE [--stages A-B] [--chart FILE.png] [--check]\n"
     "Plays each stage from N start times spread over a minute (the game seeds its random\n"
     "numbers from the seconds) and writes the Markdown table (stdout unless --table), the chart, and\n"
     "with --plays each winning play as a headless script DIR/sNNN-SS.txt and a recording\n"
     "DIR/sNNN-SS.replay (quarn --replay shows it). --check: exit 1\n"
     "when a stage breaks the rules (too few wins, difficulty out of order). --prefix: a\n"
-    "headless script that leads to the stage (one stage only) instead of the menu's way.\n";
+    "headless script that leads to the stage (one stage only) instead of the menu's way.\n"
+    "--from-table: plays nothing; reads the stage rows of a table it wrote (or of the stage\n"
+    "note that holds it) and writes the rules broken, the means and the chart from them.\n";
 
 struct Options {
     int first = 1, last = 50, seeds = 10, jobs = 1, beam = 4;
     quarn::platform::LocalTime start{2011, 1, 5, 12, 0, 0, 0};
-    std::string data = "data", table, chart, plays, prefix;
+    std::string data = "data", table, chart, plays, prefix, from_table;
+    bool stages_given = false;
     bool check = false;
 };
 
@@ -52,6 +56,7 @@ bool parse(int argc, char** argv, Options& o) {
         if (!(v = value())) return false;
         const std::string s = v;
         if (arg == "--stages") {
+            o.stages_given = true;
             const auto dash = s.find('-');
             o.first = std::atoi(s.substr(0, dash).c_str());
             o.last = dash == std::string::npos ? o.first : std::atoi(s.substr(dash + 1).c_str());
@@ -71,6 +76,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.table = s;
         } else if (arg == "--chart") {
             o.chart = s;
+        } else if (arg == "--from-table") {
+            o.from_table = s;
         } else if (arg == "--plays") {
             o.plays = s;
         } else if (arg == "--prefix") {
@@ -130,6 +137,42 @@ double cpu_seconds(const rusage& u) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The rules broken by a set of stage rows, each on a line of its own.
+std::string rules_text(const std::vector<quarn::bot::StageFigures>& stages) {
+    std::ostringstream out;
+    const auto breaks = quarn::bot::rule_breaks(stages);
+    out << (breaks.empty() ? "Every stage keeps the rules.\n" : "Rules broken:\n\n");
+    for (const std::string& b : breaks) out << "- " << b << "\n";
+    return out.str();
+}
+
+// --from-table: the rules, the means and the chart of rows measured before.
+int report_from_table(const Options& o) {
+    std::ifstream in(o.from_table, std::ios::binary);
+    if (!in) {
+        std::cerr << "quarn-bot: cannot read " << o.from_table << "\n";
+        return 2;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<quarn::bot::StageFigures> stages;
+    for (const auto& f : quarn::bot::read_table(text.str())) {
+        if (!o.stages_given || (f.stage >= o.first && f.stage <= o.last)) stages.push_back(f);
+    }
+    if (stages.empty()) {
+        std::cerr << "quarn-bot: " << o.from_table << " holds no stage rows of a quarn-bot table\n";
+        return 2;
+    }
+    const std::string table = quarn::bot::markdown_table(stages);
+    std::cout << table.substr(table.find("\nMean") == std::string::npos ? table.size() : table.find("\nMean") + 1)
+              << "\n" << rules_text(stages);
+    if (!o.chart.empty() && !quarn::bot::write_chart(o.chart, stages)) {
+        std::cerr << "quarn-bot: cannot write the chart " << o.chart << "\n";
+        return 1;
+    }
+    return o.check && !quarn::bot::rule_breaks(stages).empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +181,7 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    if (!o.from_table.empty()) return report_from_table(o);
     if (!std::filesystem::is_directory(o.data)) {
         std::cerr << "quarn-bot: no stage folder " << o.data << " (start it where data/ is, or give --data)\n";
         return 2;
@@ -211,8 +255,7 @@ int main(int argc, char** argv) {
     std::ostringstream table;
     table << quarn::bot::markdown_table(stages);
     const auto breaks = quarn::bot::rule_breaks(stages);
-    table << "\n" << (breaks.empty() ? "Every stage keeps the rules.\n" : "Rules broken:\n\n");
-    for (const std::string& b : breaks) table << "- " << b << "\n";
+    table << "\n" << rules_text(stages);
     if (o.table.empty()) std::cout << table.str();
     else std::ofstream(o.table) << table.str();
     if (!o.chart.empty() && !quarn::bot::write_chart(o.chart, stages)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/common/png_writer.h"
@@ -95,6 +96,55 @@ std::string markdown_table(const std::vector<StageFigures>& stages) {
     if (early > 0) out << "\nMean pieces per digit, stages 8-17: " << fixed(early_mean, 2) << "\n";
     if (late > 0) out << "Mean pieces per digit, stages 41-50: " << fixed(late_mean, 2) << "\n";
     return out.str();
+}
+
+namespace {
+
+// A cell's whole text as a number; "-" (no win) reads as 0.
+bool cell_number(const std::string& cell, double& out) {
+    if (cell == "-") {
+        out = 0;
+        return true;
+    }
+    char* end = nullptr;
+    out = std::strtod(cell.c_str(), &end);
+    return !cell.empty() && end == cell.c_str() + cell.size();
+}
+
+bool whole_number(const std::string& cell, int& out) {
+    double v = 0;
+    if (!cell_number(cell, v) || cell == "-" || v != static_cast<int>(v) || v < 0) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+std::vector<StageFigures> read_table(const std::string& text) {
+    std::vector<StageFigures> stages;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() < 2 || line.front() != '|' || line.back() != '|') continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1, line.size() - 2));
+        for (std::string cell; std::getline(row, cell, '|');) {
+            const auto first = cell.find_first_not_of(' ');
+            const auto last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        if (cells.size() != 8) continue;
+        StageFigures f;
+        const auto slash = cells[2].find('/');
+        if (slash == std::string::npos || !whole_number(cells[0], f.stage) || !whole_number(cells[1], f.digits) ||
+            !whole_number(cells[2].substr(0, slash), f.wins) || !whole_number(cells[2].substr(slash + 1), f.plays) ||
+            !cell_number(cells[3], f.bullets_left) || !cell_number(cells[4], f.pieces_used) ||
+            !cell_number(cells[5], f.difficulty) || !cell_number(cells[6], f.play_seconds) ||
+            !cell_number(cells[7], f.cpu_seconds))
+            continue;
+        stages.push_back(f);
+    }
+    return stages;
 }
 
 namespace {

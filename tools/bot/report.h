@@ -29,6 +29,12 @@ std::vector<std::string> rule_breaks(const std::vector<StageFigures>& stages);
 
 std::string markdown_table(const std::vector<StageFigures>& stages);
 
+// The stage rows of a table markdown_table wrote, read back from any text that holds one
+// (the stage note, say); other lines and other tables are passed over. So a stage measured
+// again on its own can take its new row in the note, and the rules and the chart follow
+// from the table without playing every stage again.
+std::vector<StageFigures> read_table(const std::string& text);
+
 // A bar per stage, its height the difficulty; green when its wins pass, red when not; the
 // 8-17 mean and 1.5 times it as grey lines.
 bool write_chart(const std::string& path, const std::vector<StageFigures>& stages);

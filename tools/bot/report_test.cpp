@@ -63,4 +63,36 @@ TEST(RuleBreaks, TheLastTenMustBeHalfAgainAsHardAsEightToSeventeen) {
 }
 
 }  // namespace
+// The rows a table was written with come back from the note that holds it; nothing else
+// in the note is taken for a row.
+TEST(ReadTable, GivesBackTheRowsOfAWrittenTableAndNothingElse) {
+    StageFigures won = stage(12, 9, 1.8);
+    won.digits = 9;
+    won.bullets_left = 10.8;
+    won.pieces_used = 16.2;
+    won.play_seconds = 35;
+    won.cpu_seconds = 31.1;
+    StageFigures lost = stage(13, 0, 0);
+    lost.digits = 8;
+    lost.cpu_seconds = 2;
+    const std::string note = "# Stages\n\n| stage | before | after | change |\n|---|---|---|---|\n"
+                             "| 3 | 6/10 | 10/10, 1.28 pieces a digit | two digits a shaft |\n\n" +
+                             markdown_table({won, lost}) + "\n| 14 | 8 | 9/10 | x | 10.0 | 1.25 | 19 | 21.6 |\n";
+    const std::vector<StageFigures> rows = read_table(note);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].stage, 12);
+    EXPECT_EQ(rows[0].digits, 9);
+    EXPECT_EQ(rows[0].wins, 9);
+    EXPECT_EQ(rows[0].plays, 10);
+    EXPECT_DOUBLE_EQ(rows[0].bullets_left, 10.8);
+    EXPECT_DOUBLE_EQ(rows[0].pieces_used, 16.2);
+    EXPECT_DOUBLE_EQ(rows[0].difficulty, 1.8);
+    EXPECT_DOUBLE_EQ(rows[0].play_seconds, 35);
+    EXPECT_DOUBLE_EQ(rows[0].cpu_seconds, 31.1);
+    EXPECT_EQ(rows[1].stage, 13);
+    EXPECT_EQ(rows[1].wins, 0);
+    EXPECT_DOUBLE_EQ(rows[1].difficulty, 0);
+    EXPECT_EQ(markdown_table(rows), markdown_table({won, lost}));
+}
+
 }  // namespace quarn::bot
