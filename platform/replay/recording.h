@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -109,6 +110,25 @@ std::uint64_t hash_bytes(const void* data, std::size_t size, std::uint64_t seed 
 
 // A file name as recordings hold it: "\" read as "/".
 std::string normal_name(const std::string& name);
+
+// The names the program gave its files, by the full paths the machine made of them, so a
+// file is recorded and checked under the program's name wherever it lies on this machine.
+class FileNames {
+public:
+    // Notes that `full` (what full_path answered) is the program's `path`; gives `full`.
+    const std::string& remember(const std::string& full, const std::string& path) {
+        names_[full] = normal_name(path);
+        return full;
+    }
+    // The program's name for `path`, else `path` itself.
+    std::string of(const std::string& path) const {
+        auto it = names_.find(path);
+        return it != names_.end() ? it->second : normal_name(path);
+    }
+
+private:
+    std::unordered_map<std::string, std::string> names_;  // full path -> the program's name
+};
 
 // What the call is, for messages: "monotonic_us", "wait_event(320000)", "file_open data/s001.oto".
 std::string describe(const Call& call);

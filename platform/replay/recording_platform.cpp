@@ -73,10 +73,6 @@ void RecordingPlatform::add(const Call& call) {
     ++call_count_;
 }
 
-std::string RecordingPlatform::name_of(const std::string& path) const {
-    auto it = names_.find(path);
-    return it != names_.end() ? it->second : normal_name(path);
-}
 
 std::optional<Event> RecordingPlatform::poll_event() {
     auto event = inner_.poll_event();
@@ -172,7 +168,7 @@ std::uint32_t RecordingPlatform::file_open(const std::string& path, FileAccess a
                                            FileHandle& handle) {
     const std::uint32_t code = inner_.file_open(path, access, create, handle);
     Call c = of(CallKind::Open);
-    c.text = name_of(path);
+    c.text = names_.of(path);
     c.access = access;
     c.create = create;
     c.value = code;
@@ -203,22 +199,20 @@ std::uint32_t RecordingPlatform::file_size(FileHandle handle, std::uint64_t& siz
 std::uint32_t RecordingPlatform::file_set_aside(const std::string& path, std::string& moved_to) {
     const std::uint32_t code = inner_.file_set_aside(path, moved_to);
     Call c = of(CallKind::Aside);
-    c.text = name_of(path);
+    c.text = names_.of(path);
     c.value = code;
     add(c);
     return code;
 }
 
 std::string RecordingPlatform::full_path(const std::string& path) {
-    std::string full = inner_.full_path(path);
-    names_[full] = normal_name(path);
-    return full;
+    return names_.remember(inner_.full_path(path), path);
 }
 
 PathKind RecordingPlatform::path_kind(const std::string& path) {
     const PathKind kind = inner_.path_kind(path);
     Call c = of(CallKind::Kind);
-    c.text = name_of(path);
+    c.text = names_.of(path);
     c.path_kind = kind;
     add(c);
     return kind;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "platform/platform.h"
 #include "platform/replay/recording.h"
@@ -72,15 +71,13 @@ private:
         c.kind = kind;
         return c;
     }
-    // The name the program gave full_path for `path`, else `path` itself.
-    std::string name_of(const std::string& path) const;
 
     Platform& inner_;
     Recording head_;                   // what is said before the calls; no calls in it
     std::string calls_;                // the calls so far, a line each
     std::size_t call_count_ = 0;
     std::uint64_t empty_polls_ = 0;    // the run of polls without an event not written yet
-    std::unordered_map<std::string, std::string> names_;  // full path -> the program's name
+    FileNames names_;
     ScreenImage last_screen_;                             // its text planes only
     std::uint64_t last_version_ = 0;
     bool shown_ = false;

@@ -141,10 +141,6 @@ void ReplayingPlatform::pace(std::uint64_t at_us) {
     }
 }
 
-std::string ReplayingPlatform::name_of(const std::string& path) const {
-    auto it = names_.find(path);
-    return it != names_.end() ? it->second : normal_name(path);
-}
 
 std::optional<Event> ReplayingPlatform::poll_event() {
     const Call* c = next(question(CallKind::Poll));
@@ -265,7 +261,7 @@ std::optional<std::string> ReplayingPlatform::library_message(const std::string&
 
 std::uint32_t ReplayingPlatform::file_open(const std::string& path, FileAccess access, FileCreate create,
                                            FileHandle& handle) {
-    const std::string name = name_of(path);
+    const std::string name = names_.of(path);
     Call asked = question(CallKind::Open);
     asked.text = name;
     asked.access = access;
@@ -321,7 +317,7 @@ std::uint32_t ReplayingPlatform::file_close(FileHandle handle) {
 }
 
 std::uint32_t ReplayingPlatform::file_set_aside(const std::string& path, std::string& moved_to) {
-    const std::string name = name_of(path);
+    const std::string name = names_.of(path);
     Call asked = question(CallKind::Aside);
     asked.text = name;
     const Call* c = next(asked);
@@ -335,13 +331,11 @@ std::uint32_t ReplayingPlatform::file_set_aside(const std::string& path, std::st
 }
 
 std::string ReplayingPlatform::full_path(const std::string& path) {
-    std::string full = inner_.full_path(path);
-    names_[full] = normal_name(path);
-    return full;
+    return names_.remember(inner_.full_path(path), path);
 }
 
 PathKind ReplayingPlatform::path_kind(const std::string& path) {
-    const std::string name = name_of(path);
+    const std::string name = names_.of(path);
     Call asked = question(CallKind::Kind);
     asked.text = name;
     const Call* c = next(asked);

@@ -96,7 +96,6 @@ private:
     void take_viewer_event(const std::optional<Event>& event);
     // What an event call gets once the replay is over: a close, so that the program ends.
     std::optional<Event> over_event() { return Event::close(); }
-    std::string name_of(const std::string& path) const;
     bool missing(const std::string& name) const { return missing_.contains(name); }
 
     Recording recording_;
@@ -112,7 +111,7 @@ private:
     std::uint64_t last_clock_ = 0;   // the last recorded clock reading answered
     std::uint64_t over_at_us_ = 0;   // the inner clock when the replay was over
     std::set<std::string> missing_;  // the player's files the recording found missing, not made yet
-    std::unordered_map<std::string, std::string> names_;
+    FileNames names_;
     std::unordered_map<FileHandle, std::string> handles_;
     ScreenImage last_screen_;
     const ScreenImage* showing_ = nullptr;  // the program's own screen, while it runs
