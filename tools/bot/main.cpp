@@ -163,9 +163,7 @@ int report_from_table(const Options& o) {
         std::cerr << "quarn-bot: " << o.from_table << " holds no stage rows of a quarn-bot table\n";
         return 2;
     }
-    const std::string table = quarn::bot::markdown_table(stages);
-    std::cout << table.substr(table.find("\nMean") == std::string::npos ? table.size() : table.find("\nMean") + 1)
-              << "\n" << rules_text(stages);
+    std::cout << quarn::bot::means_text(stages) << "\n" << rules_text(stages);
     if (!o.chart.empty() && !quarn::bot::write_chart(o.chart, stages)) {
         std::cerr << "quarn-bot: cannot write the chart " << o.chart << "\n";
         return 1;

@@ -90,10 +90,17 @@ std::string markdown_table(const std::vector<StageFigures>& stages) {
             << (won ? fixed(f.difficulty, 2) : "-") << " | " << (won ? fixed(f.play_seconds, 0) : "-") << " | "
             << fixed(f.cpu_seconds, 1) << " |\n";
     }
+    const std::string means = means_text(stages);
+    if (!means.empty()) out << "\n" << means;
+    return out.str();
+}
+
+std::string means_text(const std::vector<StageFigures>& stages) {
+    std::ostringstream out;
     int early = 0, late = 0;
     const double early_mean = mean_difficulty(stages, 8, 17, &early);
     const double late_mean = mean_difficulty(stages, 41, 50, &late);
-    if (early > 0) out << "\nMean pieces per digit, stages 8-17: " << fixed(early_mean, 2) << "\n";
+    if (early > 0) out << "Mean pieces per digit, stages 8-17: " << fixed(early_mean, 2) << "\n";
     if (late > 0) out << "Mean pieces per digit, stages 41-50: " << fixed(late_mean, 2) << "\n";
     return out.str();
 }

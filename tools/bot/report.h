@@ -27,7 +27,10 @@ StageFigures figures(int stage, const std::vector<PlayResult>& plays, double cpu
 // stage much easier than the five before it, the last ten not harder enough than 8-17.
 std::vector<std::string> rule_breaks(const std::vector<StageFigures>& stages);
 
+// The table, then its means (means_text).
 std::string markdown_table(const std::vector<StageFigures>& stages);
+// The mean difficulty of stages 8-17 and of 41-50, a line each, for those the rows hold.
+std::string means_text(const std::vector<StageFigures>& stages);
 
 // The stage rows of a table markdown_table wrote, read back from any text that holds one
 // (the stage note, say); other lines and other tables are passed over. So a stage measured
