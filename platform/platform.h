@@ -81,6 +81,11 @@ public:
     // microseconds (negative: as long as it takes). Both return nothing when none came.
     virtual std::optional<Event> poll_event() = 0;
     virtual std::optional<Event> wait_event(std::int64_t timeout_us) = 0;
+    // Blocks until an event is waiting for poll_event, or `timeout_us` microseconds pass;
+    // takes nothing. True when one may be waiting: a backend may also wake for something
+    // that polls as nothing (or at once, where waking costs nothing), so a caller polls and,
+    // finding nothing, waits again. An idle loop waits here instead of polling every tick.
+    virtual bool wait_input(std::int64_t timeout_us) = 0;
 
     // Show the screen. `urgent` is set right before the program sleeps or blocks, so the
     // player sees every step it drew; otherwise a backend may skip frames (at most one a
@@ -96,6 +101,9 @@ public:
     virtual LocalTime local_time() = 0;
     virtual std::uint64_t monotonic_us() = 0;
     virtual void sleep_ms(std::uint32_t ms) = 0;
+    // The same to the microsecond, for a wait that must end on a tick counted from a moment
+    // between two milliseconds.
+    virtual void sleep_us(std::uint64_t us) = 0;
 
     // The system's default beep (a full key buffer).
     virtual void beep() = 0;

@@ -101,6 +101,13 @@ StrTemp time_text();
 StrTemp date_text();
 float time_ms_now();
 void wait_ticks(float ticks);
+// Waits up to `ticks` (1-65535) whole ticks and ends with the tick in which a key (or a
+// close) came; returns the ticks waited. An idle loop that would look at the keys after
+// every one-tick wait sees the same on the same ticks, without waking the machine a hundred
+// times a second.
+float wait_ticks_for_input(float ticks);
+// Whole ticks (1-100) from now until the clock's second next changes.
+float ticks_to_next_second();
 void randomize(float n);
 
 // --- lines, boxes, points (pixels of the grid) ---

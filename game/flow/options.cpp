@@ -51,7 +51,7 @@ void ranking_reset_dialog(float prompt_row) {
     step(); locate(10, 8); print(SJ("8. キャンセル"));
     step(); choice = "";
     while (choice != "1" && choice != "8") {
-        step(); wait_ticks(1);
+        step(); wait_ticks_for_input(ticks_to_blink());
         step(); choice = inkey();
         blink_menu_prompt(prompt_row);
     }

@@ -1,6 +1,7 @@
 // The top-ten entry after a play and the ranking screen.
 #include "game/flow/ranking.h"
 
+#include "game/flow/menu_prompt.h"
 #include "game/globals.h"
 #include "game/play/sound_cues.h"
 #include "game/routines.h"
@@ -89,7 +90,7 @@ void top_ten_entry() {
         step(); color(7); locate(10, 12); print(" OK? (y/n)");
         step(); answer = "";
         while (len(answer) == 0) {
-            step(); wait_ticks(1);
+            step(); wait_ticks_for_input(kLongestWait);
             step(); answer = inkey();
         }
         step(); locate(10, 11); print(spc(60));
@@ -146,7 +147,7 @@ void ranking_screen() {
         }
         step(); choice = "";
         while (choice != esc && choice != "8" && choice != "5") {
-            step(); wait_ticks(1);
+            step(); wait_ticks_for_input(ticks_to_blink());
             step(); choice = inkey();
             step();
             if (time_text() != blink_stamp && choice != esc && choice != "8") {

@@ -30,9 +30,16 @@ void blink_menu_prompt(float row) {
     }
 }
 
+float ticks_to_blink() {
+    // The ticks first: should the second turn between the two readings, the time text
+    // shows it and the answer is 1.
+    const float ticks = ticks_to_next_second();
+    return time_text() != blink_stamp ? 1.0f : ticks;
+}
+
 void wait_menu_key(float prompt_row) {
     while (len(choice) == 0) {
-        step(); wait_ticks(1);
+        step(); wait_ticks_for_input(ticks_to_blink());
         step(); choice = inkey();
         blink_menu_prompt(prompt_row);
     }

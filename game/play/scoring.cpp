@@ -1,4 +1,5 @@
 // A play from its start to its end: stages, score, clear, pause, game over, the ending.
+#include <algorithm>
 #include <cmath>
 
 #include "game/globals.h"
@@ -147,7 +148,10 @@ void pause_game() {
         }
         if (counter > 80) counter = 0;
         counter = counter + 1;
-        step(); wait_ticks(1);
+        // One tick a count; nothing changes on screen until the count comes to 1, to 51 or
+        // past 80, so the wait runs on to there unless a key comes first.
+        const float next_change = counter <= 1 ? 1 : counter <= 51 ? 51 : 81;
+        step(); counter = counter + wait_ticks_for_input(next_change - counter + 1) - 1;
         step(); key_text = inkey();
         if (key_text == "p" || key_text == "P" || key_text == kEscapeText) key_text = "GO";
     }
@@ -184,8 +188,8 @@ void game_over() {
     float blink_colour = 6;
     step(); key_text = "";
     while (!(key_text == "y" || key_text == "Y" || key_text == "n" || key_text == "N")) {
-        step(); wait_ticks(1);
-        counter = counter + 1;
+        // One tick a count; the text blinks when the count passes 100.
+        step(); counter = counter + wait_ticks_for_input(std::max(1.0f, 101 - counter));
         if (counter > 100) {
             step(); counter = 0; blink_colour = blink_colour == 3 ? 6.0f : 3.0f;
             step(); color(blink_colour); locate(9, 12); put(" GAME OVER ");

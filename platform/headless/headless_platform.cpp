@@ -52,6 +52,7 @@ public:
 
     std::optional<Event> poll_event() override { return timeline_.poll_event(); }
     std::optional<Event> wait_event(std::int64_t timeout_us) override { return timeline_.wait_event(timeout_us); }
+    bool wait_input(std::int64_t timeout_us) override { return timeline_.wait_input(timeout_us); }
 
     // The runtime keeps its screen for the whole run and presents it before every sleep or
     // wait, so the screen last presented is the one a dump shows.
@@ -69,7 +70,8 @@ public:
 
     LocalTime local_time() override { return headless::advance(start_, timeline_.now_us()); }
     std::uint64_t monotonic_us() override { return timeline_.program_us(); }
-    void sleep_ms(std::uint32_t ms) override { timeline_.sleep_ms(ms); }
+    void sleep_ms(std::uint32_t ms) override { timeline_.sleep_us(std::uint64_t{ms} * 1000); }
+    void sleep_us(std::uint64_t us) override { timeline_.sleep_us(us); }
 
     void beep() override {}
 

@@ -85,8 +85,8 @@ Event Timeline::hand_out_end_close() {
     return Event::close();
 }
 
-void Timeline::sleep_ms(std::uint32_t ms) {
-    const std::uint64_t target = now_us_ + std::uint64_t{ms} * 1000;
+void Timeline::sleep_us(std::uint64_t us) {
+    const std::uint64_t target = now_us_ + us;
     while (!script_done() && next_time_us() <= target) {
         now_us_ = std::max(now_us_, next_time_us());
         run_next();
@@ -127,6 +127,33 @@ std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
     }
     now_us_ = deadline;
     return std::nullopt;
+}
+
+bool Timeline::wait_input(std::int64_t timeout_us) {
+    const std::uint64_t deadline =
+        timeout_us < 0 ? std::numeric_limits<std::uint64_t>::max()
+                       : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us),
+                                            std::numeric_limits<std::uint64_t>::max() - now_us_);
+    for (;;) {
+        if (!queue_.empty()) return true;
+        if (script_done()) break;
+        if (next_time_us() > deadline) {
+            now_us_ = deadline;
+            return false;
+        }
+        now_us_ = std::max(now_us_, next_time_us());
+        run_next();
+    }
+    // A poll hears of the end of the script once the clock has moved past the last command
+    // and the last event taken: wake at the next whole millisecond, where the clock of a
+    // program that sleeps in milliseconds can be.
+    const std::uint64_t end_heard_us = (std::max(end_us_, last_hand_out_us_) / 1000 + 1) * 1000;
+    if (end_heard_us <= deadline) {
+        now_us_ = std::max(now_us_, end_heard_us);
+        return true;
+    }
+    now_us_ = deadline;
+    return false;
 }
 
 void Timeline::run_due_presses() {

@@ -37,11 +37,18 @@ public:
 
     // Runs every command due up to the end of the sleep (its events only wait in the queue:
     // a sleep is never cut short), then moves the clock to that end.
-    void sleep_ms(std::uint32_t ms);
+    void sleep_ms(std::uint32_t ms) { sleep_us(std::uint64_t{ms} * 1000); }
+    void sleep_us(std::uint64_t us);
 
     // The next event, moving the clock to the moment it comes; nothing when `timeout_us`
     // (negative: no limit) passes first, the clock then standing at that limit.
     std::optional<Event> wait_event(std::int64_t timeout_us);
+
+    // Moves the clock to the moment an event is waiting for the program (the next command
+    // that queues one, or the end of the script as a poll would learn of it), and says so;
+    // false when `timeout_us` passes first, the clock then standing at that limit. Takes
+    // nothing: the key card and the events stay for the poll that follows.
+    bool wait_input(std::int64_t timeout_us);
 
     // An event that is due now, without moving the clock. A pending dump stops the commands
     // here until the program blocks, and those after it wait for it.

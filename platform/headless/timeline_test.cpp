@@ -105,6 +105,23 @@ TEST(TimelineTest, AProgramThatOnlyPollsIsClosedOnceItHadTimeForTheLastKey) {
     EXPECT_EQ(show(run.timeline.poll_event()), "close");
 }
 
+// A wait for input stops the clock where a key comes and leaves it for the poll; after the
+// last command it wakes where a polling program would first hear of the end.
+TEST(TimelineTest, AWaitForInputWakesAtTheKeyAndAtTheEndAsAPollWouldHearIt) {
+    Player run("wait 25\ndump before\nwait 10\nkey a\n");
+    EXPECT_FALSE(run.timeline.wait_input(20'000));
+    EXPECT_EQ(run.now_ms(), 20u);
+    EXPECT_TRUE(run.timeline.wait_input(1'000'000));
+    EXPECT_EQ(run.now_ms(), 35u);
+    EXPECT_EQ(run.dumps, std::vector<std::string>{"before@25"});
+    EXPECT_TRUE(run.timeline.wait_input(0)) << "the key is still there";
+    run.timeline.sleep_ms(5);
+    EXPECT_EQ(show(run.timeline.poll_event()), "ca");
+    EXPECT_TRUE(run.timeline.wait_input(1'000'000));
+    EXPECT_EQ(run.now_ms(), 41u);
+    EXPECT_EQ(show(run.timeline.poll_event()), "close");
+}
+
 TEST(TimelineTest, AnEmptyScriptClosesAtOnce) {
     Player run("");
     EXPECT_EQ(show(run.timeline.wait_event(-1)), "close");

@@ -11,6 +11,7 @@ namespace quarn::platform {
 LocalTime PosixPlatform::local_time() { return posix::local_time_now(); }
 std::uint64_t PosixPlatform::monotonic_us() { return posix::monotonic_now_us(); }
 void PosixPlatform::sleep_ms(std::uint32_t ms) { posix::sleep_whole_ms(ms); }
+void PosixPlatform::sleep_us(std::uint64_t us) { posix::sleep_whole_us(us); }
 
 std::optional<RegistryValue> PosixPlatform::registry_read(Hive hive, const std::string& key, const std::string& name) {
     return posix::registry_read(hive, key, name);

@@ -17,6 +17,7 @@ public:
     LocalTime local_time() override;
     std::uint64_t monotonic_us() override;
     void sleep_ms(std::uint32_t ms) override;
+    void sleep_us(std::uint64_t us) override;
 
     std::optional<RegistryValue> registry_read(Hive hive, const std::string& key, const std::string& name) override;
     bool registry_write(const std::string& key, const std::string& name, const RegistryValue& value) override;

@@ -32,12 +32,14 @@ struct Name {
     CallKind kind;
     const char* word;
 };
-constexpr std::array<Name, 14> kCallNames = {{
+constexpr std::array<Name, 16> kCallNames = {{
     {CallKind::Poll, "poll"},
     {CallKind::Wait, "wait"},
+    {CallKind::Ready, "ready"},
     {CallKind::Clock, "clock"},
     {CallKind::Time, "time"},
     {CallKind::Sleep, "sleep"},
+    {CallKind::SleepUs, "sleep-us"},
     {CallKind::Sound, "sound"},
     {CallKind::RegistryRead, "registry-read"},
     {CallKind::RegistryWrite, "registry-write"},
@@ -124,9 +126,12 @@ std::string format_call(const Call& c) {
         return s + "@" + std::to_string(c.at_us) + " " + format_event(c.event);
     case CallKind::Wait:
         return s + std::to_string(c.asked) + " @" + std::to_string(c.at_us) + " " + format_event(c.event);
+    case CallKind::Ready:
+        return s + std::to_string(c.asked) + " @" + std::to_string(c.at_us) + (c.value ? " yes" : " no");
     case CallKind::Clock: return s + std::to_string(c.value);
     case CallKind::Time: return s + format_time(c.time);
-    case CallKind::Sleep: return s + std::to_string(c.asked) + " @" + std::to_string(c.at_us);
+    case CallKind::Sleep:
+    case CallKind::SleepUs: return s + std::to_string(c.asked) + " @" + std::to_string(c.at_us);
     case CallKind::Sound:
         return s + quote(c.text) + " " + std::to_string(static_cast<std::uint32_t>(c.sound.code)) + " " +
                quote(c.sound.text);
@@ -332,9 +337,18 @@ std::optional<Call> read_call(Tokens& t) {
         ok = ok && event_ok;
         break;
     }
+    case CallKind::Ready: {
+        take(t.number<std::int64_t>(), c.asked);
+        take(t.at(), c.at_us);
+        const auto answer = t.word();
+        ok = ok && answer && (*answer == "yes" || *answer == "no");
+        c.value = ok && *answer == "yes" ? 1 : 0;
+        break;
+    }
     case CallKind::Clock: take(t.number<std::uint64_t>(), c.value); break;
     case CallKind::Time: take(read_time(t), c.time); break;
     case CallKind::Sleep:
+    case CallKind::SleepUs:
         take(t.number<std::int64_t>(), c.asked);
         take(t.at(), c.at_us);
         break;
@@ -459,9 +473,11 @@ std::string describe(const Call& call) {
     switch (call.kind) {
     case CallKind::Poll: return "poll_event";
     case CallKind::Wait: return "wait_event(" + std::to_string(call.asked) + ")";
+    case CallKind::Ready: return "wait_input(" + std::to_string(call.asked) + ")";
     case CallKind::Clock: return "monotonic_us";
     case CallKind::Time: return "local_time";
     case CallKind::Sleep: return "sleep_ms(" + std::to_string(call.asked) + ")";
+    case CallKind::SleepUs: return "sleep_us(" + std::to_string(call.asked) + ")";
     case CallKind::Sound: return "sound_command " + quote(call.text);
     case CallKind::RegistryRead: return "registry_read " + quote(call.text) + " " + quote(call.name);
     case CallKind::RegistryWrite: return "registry_write " + quote(call.text) + " " + quote(call.name);

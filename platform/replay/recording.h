@@ -13,14 +13,16 @@
 
 namespace quarn::platform::replay {
 
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 
 enum class CallKind {
     Poll,           // poll_event
     Wait,           // wait_event
+    Ready,          // wait_input
     Clock,          // monotonic_us
     Time,           // local_time
     Sleep,          // sleep_ms
+    SleepUs,        // sleep_us
     Sound,          // sound_command
     RegistryRead,   // registry_read
     RegistryWrite,  // registry_write
@@ -39,7 +41,7 @@ struct Call {
     CallKind kind = CallKind::Poll;
 
     // The question.
-    std::int64_t asked = 0;   // Wait: timeout in us; Sleep: ms; Read: bytes asked; Message: error number
+    std::int64_t asked = 0;   // Wait, Ready: timeout in us; Sleep: ms; SleepUs: us; Read: bytes asked; Message: error number
     std::string text;         // Sound: command; Open, Kind, Aside: file name; registry: key; Message: library
     std::string name;         // registry: value name
     Hive hive = Hive::CurrentUser;
@@ -49,7 +51,7 @@ struct Call {
 
     // The answer.
     std::optional<Event> event;           // Poll, Wait
-    std::uint64_t value = 0;              // Clock: us; Open, Size, Read, Aside: error code; RegistryWrite: 1 or 0
+    std::uint64_t value = 0;              // Ready: 1 or 0; Clock: us; Open, Size, Read, Aside: error code; RegistryWrite: 1 or 0
     std::uint64_t amount = 0;             // Size: bytes; Read: bytes got
     std::uint64_t hash = 0;               // Read: hash of the bytes got
     LocalTime time;                       // Time
@@ -60,7 +62,7 @@ struct Call {
 
     // Poll without an event: how many such polls in a row.
     std::uint64_t repeat = 1;
-    // Poll with an event, Wait, Sleep: the machine's clock when the call returned, in us
+    // Poll with an event, Wait, Ready, Sleep, SleepUs: the machine's clock when the call returned, in us
     // since the recording began (a replay at real speed keeps to it).
     std::uint64_t at_us = 0;
 };

@@ -97,6 +97,16 @@ std::optional<Event> RecordingPlatform::wait_event(std::int64_t timeout_us) {
     return event;
 }
 
+bool RecordingPlatform::wait_input(std::int64_t timeout_us) {
+    const bool ready = inner_.wait_input(timeout_us);
+    Call c = of(CallKind::Ready);
+    c.asked = timeout_us;
+    c.value = ready ? 1 : 0;
+    c.at_us = since_origin_us();
+    add(c);
+    return ready;
+}
+
 void RecordingPlatform::present(const ScreenImage& screen, bool urgent) {
     inner_.present(screen, urgent);
     if (shown_ && screen.version == last_version_) return;
@@ -128,6 +138,14 @@ void RecordingPlatform::sleep_ms(std::uint32_t ms) {
     inner_.sleep_ms(ms);
     Call c = of(CallKind::Sleep);
     c.asked = ms;
+    c.at_us = since_origin_us();
+    add(c);
+}
+
+void RecordingPlatform::sleep_us(std::uint64_t us) {
+    inner_.sleep_us(us);
+    Call c = of(CallKind::SleepUs);
+    c.asked = static_cast<std::int64_t>(us);
     c.at_us = since_origin_us();
     add(c);
 }

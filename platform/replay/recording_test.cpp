@@ -77,6 +77,15 @@ Recording every_kind() {
     Call& aside = add(CallKind::Aside);
     aside.text = "data/QUARN.otk";
     aside.value = 80;
+    Call& ready = add(CallKind::Ready);
+    ready.asked = 990000;
+    ready.at_us = 7;
+    ready.value = 1;
+    Call& not_ready = add(CallKind::Ready);
+    not_ready.asked = 10000;
+    Call& fine_sleep = add(CallKind::SleepUs);
+    fine_sleep.asked = 4600;
+    fine_sleep.at_us = 12;
     return r;
 }
 
@@ -101,23 +110,27 @@ TEST(RecordingFormat, EveryKindOfCallComesBackAsWritten) {
     EXPECT_FALSE(back->calls[12].registry);
     EXPECT_EQ(back->calls[13].written.number, 4000000000u);
     EXPECT_EQ(back->calls[15].create, FileCreate::Replace);
+    EXPECT_EQ(back->calls[20].value, 1u);
+    EXPECT_EQ(back->calls[21].value, 0u);
+    EXPECT_EQ(back->calls[22].asked, 4600);
 }
 
 TEST(RecordingFormat, RefusesWhatIsNotAWholeRecordingOfThisVersion) {
-    const std::string head = "quarn-replay 1\n";
+    const std::string head = "quarn-replay 2\n";
     const struct {
         std::string text;
         std::string line;  // the line the error names
     } cases[] = {
         {"", "line 0"},
         {"quarn-script 1\n", "line 1"},
-        {"quarn-replay 2\ncalls 0\nend\n", "version 2"},
+        {"quarn-replay 1\ncalls 0\nend\n", "version 1"},
         {head + "calls 1\npoll 3\n", "cut short"},
         {head + "calls 2\npoll 3\nend\n", "calls 2"},
         {head + "calls 1\npoll 0\nend\n", "line 3"},
         {head + "calls 1\nwait 10 none\nend\n", "line 3"},
         {head + "calls 1\nwait 10 @5 key Nowhere\nend\n", "line 3"},
         {head + "calls 1\nclock 12 13\nend\n", "line 3"},
+        {head + "calls 1\nready 10 @5 maybe\nend\n", "line 3"},
         {head + "calls 1\nsound \"play%2\" 0 \"\"\nend\n", "line 3"},
         {head + "calls 1\nsound \"play\" 9 \"\"\nend\n", "line 3"},
         {head + "calls 1\nread 512 0 413 12345\nend\n", "line 3"},

@@ -22,7 +22,9 @@ bool same_question(const Call& recorded, const Call& asked) {
     if (recorded.kind != asked.kind) return false;
     switch (asked.kind) {
     case CallKind::Wait:
+    case CallKind::Ready:
     case CallKind::Sleep:
+    case CallKind::SleepUs:
     case CallKind::Read: return recorded.asked == asked.asked;
     case CallKind::Sound:
     case CallKind::Kind:
@@ -167,6 +169,18 @@ std::optional<Event> ReplayingPlatform::wait_event(std::int64_t timeout_us) {
     return closed_by_viewer_ ? over_event() : event;
 }
 
+bool ReplayingPlatform::wait_input(std::int64_t timeout_us) {
+    Call asked = question(CallKind::Ready);
+    asked.asked = timeout_us;
+    const Call* c = next(asked);
+    // Over: what the program polls next is the close.
+    if (!c) return true;
+    pace(c->at_us);
+    const bool ready = c->value != 0;
+    advance();
+    return ready || closed_by_viewer_;
+}
+
 void ReplayingPlatform::present(const ScreenImage& screen, bool urgent) {
     inner_.present(screen, urgent);
     showing_ = &screen;
@@ -200,9 +214,12 @@ std::uint64_t ReplayingPlatform::monotonic_us() {
     return last_clock_;
 }
 
-void ReplayingPlatform::sleep_ms(std::uint32_t ms) {
-    Call asked = question(CallKind::Sleep);
-    asked.asked = ms;
+void ReplayingPlatform::sleep_ms(std::uint32_t ms) { sleep(CallKind::Sleep, ms); }
+void ReplayingPlatform::sleep_us(std::uint64_t us) { sleep(CallKind::SleepUs, static_cast<std::int64_t>(us)); }
+
+void ReplayingPlatform::sleep(CallKind kind, std::int64_t amount) {
+    Call asked = question(kind);
+    asked.asked = amount;
     const Call* c = next(asked);
     if (!c) return;  // the program is about to end: no need to wait
     pace(c->at_us);

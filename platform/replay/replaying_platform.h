@@ -52,11 +52,13 @@ public:
     std::string open_window(const std::string& title) override { return inner_.open_window(title); }
     std::optional<Event> poll_event() override;
     std::optional<Event> wait_event(std::int64_t timeout_us) override;
+    bool wait_input(std::int64_t timeout_us) override;
     void present(const ScreenImage& screen, bool urgent) override;
     const CellFont* cell_font() override { return inner_.cell_font(); }
     LocalTime local_time() override;
     std::uint64_t monotonic_us() override;
     void sleep_ms(std::uint32_t ms) override;
+    void sleep_us(std::uint64_t us) override;
     void beep() override { inner_.beep(); }
     void message_box(const std::string& title_cp932, const std::string& text_cp932, MessageIcon icon) override {
         inner_.message_box(title_cp932, text_cp932, icon);
@@ -81,6 +83,8 @@ public:
     std::optional<std::string> library_message(const std::string& library_path, int number) override;
 
 private:
+    // A sleep of either unit: kept to the recorded clock.
+    void sleep(CallKind kind, std::int64_t amount);
     // The recorded call the program's `asked` call must be; nullptr once the replay is over
     // (the recording ran out, the viewer closed the window, it stopped), when the inner
     // platform answers. Throws ReplayStopped when the program asks for another call.

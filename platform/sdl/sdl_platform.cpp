@@ -117,6 +117,14 @@ public:
         }
     }
 
+    // What the wait brings stays first in the backend's queue for the next poll.
+    bool wait_input(std::int64_t timeout_us) override {
+        auto event = wait_event(timeout_us);
+        if (!event) return false;
+        pending_.push_front(*event);
+        return true;
+    }
+
     void present(const ScreenImage& screen, bool urgent) override {
         if (window_.present(screen, font_, urgent, monotonic_us()) && frame_log_) frame_log_->shown(screen, monotonic_us());
     }

@@ -75,6 +75,14 @@ public:
         }
     }
 
+    // What the wait brings stays first in the backend's queue for the next poll.
+    bool wait_input(std::int64_t timeout_us) override {
+        auto event = wait_event(timeout_us);
+        if (!event) return false;
+        pending_.push_front(*event);
+        return true;
+    }
+
     void present(const ScreenImage& screen, bool urgent) override {
         if (screen.version == drawn_version_ && drawn_) return;
         const std::uint64_t now_us = monotonic_us();

@@ -91,6 +91,14 @@ public:
         }
     }
 
+    // What the wait brings stays first in the backend's queue for the next poll.
+    bool wait_input(std::int64_t timeout_us) override {
+        auto event = wait_event(timeout_us);
+        if (!event) return false;
+        pending_.push_front(*event);
+        return true;
+    }
+
     void present(const ScreenImage& screen, bool urgent) override {
         if (has_frame_ && screen.version == frame_version_) return;
         const std::uint64_t now_us = monotonic_us();
@@ -117,9 +125,11 @@ public:
 
     // A read of the browser's clock costs about a microsecond (it is clamped for privacy):
     // one before the wait and one after it, at the menu's hundred waits a second.
-    void sleep_ms(std::uint32_t ms) override {
+    void sleep_ms(std::uint32_t ms) override { sleep_us(static_cast<std::uint64_t>(ms) * 1000u); }
+
+    void sleep_us(std::uint64_t us) override {
         const std::uint64_t start_us = page_us();
-        const std::uint64_t end_us = start_us + static_cast<std::uint64_t>(ms) * 1000u;
+        const std::uint64_t end_us = start_us + us;
         for (std::uint64_t now = start_us; now < end_us; now = page_us())
             page::sleep(static_cast<double>(end_us - now) / 1000.0);
     }

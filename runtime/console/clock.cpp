@@ -1,6 +1,7 @@
 // Time of day and date as text, milliseconds since midnight, and timed waits.
 #include "runtime/console/clock.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/cp932.h"
@@ -15,6 +16,7 @@ namespace {
 
 // Info code of the check in this file (operation << 8 | check).
 constexpr std::uint32_t kInfoWaitTicks = 0x2501;
+constexpr std::uint32_t kInfoWaitTicksForInput = 0x2502;
 
 std::string two_digits(int value) {
     char text[16];
@@ -91,6 +93,43 @@ void wait_ticks(std::int32_t ticks) {
     // it. The menus poll with one-tick waits between pumps that are eleven statements
     // apart; waiting for the pump put up to three ticks between a key and its answer.
     take_waiting_events();
+}
+
+std::int32_t wait_ticks_for_input(std::int32_t ticks) {
+    if (ticks < 1 || ticks > 65535) {
+        raise_error(ErrorNumber::BadArgument, kInfoWaitTicksForInput);
+        return 0;
+    }
+    Runtime& r = rt();
+    if (!r.keys.empty() || r.frame.quit) {
+        wait_ticks(1);
+        return 1;
+    }
+    RuntimeArithmetic own;
+    Sleeping sleeping;
+    Waiting waiting;
+    constexpr std::uint64_t kTick_us = 10'000;
+    const std::uint64_t start_us = r.platform.monotonic_us();
+    const std::uint64_t end_us = start_us + static_cast<std::uint64_t>(ticks) * kTick_us;
+    std::uint64_t ticks_looked = 0;  // ticks whose ends have been looked at
+    for (;;) {
+        std::uint64_t now_us = r.platform.monotonic_us();
+        if (now_us >= end_us || !r.platform.wait_input(static_cast<std::int64_t>(end_us - now_us))) {
+            take_waiting_events();
+            return ticks;
+        }
+        // Something came: the tick it came in runs to its end, then the events are taken, as
+        // the look after a one-tick wait would take them. What comes after a look belongs to
+        // the next tick.
+        now_us = r.platform.monotonic_us();
+        const std::uint64_t ticks_in = std::clamp<std::uint64_t>(
+            std::max(ticks_looked + 1, (now_us - start_us + kTick_us - 1) / kTick_us), 1, static_cast<std::uint64_t>(ticks));
+        const std::uint64_t tick_end_us = start_us + ticks_in * kTick_us;
+        if (tick_end_us > now_us) r.platform.sleep_us(tick_end_us - now_us);
+        ticks_looked = ticks_in;
+        if (take_waiting_events() > 0 || r.frame.quit || ticks_looked == static_cast<std::uint64_t>(ticks))
+            return static_cast<std::int32_t>(ticks_looked);
+    }
 }
 
 }  // namespace quarn

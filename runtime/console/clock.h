@@ -27,4 +27,11 @@ std::int32_t time_ms();
 // `ticks` must lie in 0-65535 (else error 5); 0 returns at once.
 void wait_ticks(std::int32_t ticks);
 
+// Waits whole ticks, at most `ticks` (1-65535), and ends with the first tick in which an
+// event came (a key, a close): what a loop of one-tick waits, each followed by a look at the
+// keys, would see, on the same ticks, but without waking a hundred times a second while
+// nobody presses anything. A key already waiting ends it after one tick. Returns the ticks
+// waited.
+std::int32_t wait_ticks_for_input(std::int32_t ticks);
+
 }  // namespace quarn

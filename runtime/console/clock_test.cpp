@@ -114,8 +114,69 @@ TEST_F(Clock, WaitOutsideItsRangeIsError5) {
     for (std::int32_t ticks : {65536, -1}) {
         EXPECT_EQ(static_cast<int>(run_with_stand_in_trap([&] { wait_ticks(ticks); }).number), 5) << ticks;
     }
+    for (std::int32_t ticks : {65536, 0}) {
+        EXPECT_EQ(static_cast<int>(run_with_stand_in_trap([&] { wait_ticks_for_input(ticks); }).number), 5) << ticks;
+    }
     EXPECT_TRUE(platform.calls.empty());
     EXPECT_EQ(platform.now_us, 0u);
+}
+
+// A platform whose wait for input returns at once, as the bot's does: the wait then looks
+// after every tick, as a polling loop would.
+class EagerPlatform : public ClockPlatform {
+public:
+    bool wait_input(std::int64_t) override {
+        ++input_waits;
+        return true;
+    }
+};
+
+// The wait for input must end on the tick a loop of one-tick waits and key looks would
+// have seen the event on, whether the platform sleeps until the event or wakes at once.
+TEST_F(Clock, WaitForInputEndsOnTheTickAPollingLoopWouldSeeTheKey) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> key_at_us;  // after the start of the wait
+        std::int32_t ticks;
+        std::int32_t waited;                     // what a polling loop counts
+    };
+    const Case cases[] = {
+        {"no key: the whole wait", std::nullopt, 37, 37},
+        {"a key inside the fourth tick", 35'000, 50, 4},
+        {"a key at the end of the third tick belongs to it", 30'000, 50, 3},
+        {"a key already waiting in the machine", 0, 50, 1},
+        {"a key after the wait is left for later", 600'000, 50, 50},
+    };
+    for (bool eager : {false, true}) {
+        for (const Case& c : cases) {
+            EagerPlatform eager_platform;
+            ClockPlatform& p = eager ? eager_platform : platform;
+            Runtime here(p);
+            RuntimeScope here_scope(here);
+            p.now_us = 1'000'000;
+            p.timed.clear();
+            if (c.key_at_us) p.key_at(p.now_us + *c.key_at_us, 'k');
+            const std::uint64_t before = p.now_us;
+            EXPECT_EQ(wait_ticks_for_input(c.ticks), c.waited) << c.what << (eager ? " (eager)" : "");
+            EXPECT_EQ(p.now_us - before, static_cast<std::uint64_t>(c.waited) * 10'000) << c.what;
+            const bool key_in_wait = c.key_at_us && *c.key_at_us <= static_cast<std::uint64_t>(c.ticks) * 10'000;
+            EXPECT_EQ(!here.keys.empty(), key_in_wait) << c.what;
+            if (!eager && !c.key_at_us) {
+                EXPECT_EQ(p.input_waits, 1) << "one wait, not a wake a tick";
+            }
+        }
+    }
+}
+
+TEST_F(Clock, WaitForInputEndsAtOnceOnAKeyAlreadyTakenOrOnAClose) {
+    runtime.keys.push('x');
+    EXPECT_EQ(wait_ticks_for_input(100), 1);
+    EXPECT_EQ(platform.now_us, 10'000u);
+    runtime.keys.pop();
+    platform.timed.emplace_back(platform.now_us + 25'000, platform::Event::close());
+    EXPECT_EQ(wait_ticks_for_input(100), 3);
+    EXPECT_TRUE(runtime.frame.quit);
+    EXPECT_EQ(wait_ticks_for_input(100), 1) << "a program closing is not held up";
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ StrTemp time_text() { return temp_of(time_str()); }
 StrTemp date_text() { return temp_of(date_str("")); }
 float time_ms_now() { return static_cast<float>(time_ms()); }
 void wait_ticks(float ticks) { quarn::wait_ticks(whole(ticks)); }
+float wait_ticks_for_input(float ticks) { return static_cast<float>(quarn::wait_ticks_for_input(whole(ticks))); }
+float ticks_to_next_second() { return static_cast<float>((1000 - time_ms() % 1000 + 9) / 10); }
 void randomize(float n) { quarn::randomize(whole(n)); }
 
 void draw_line(float x1, float y1, float x2, float y2, float colour, float pen_style) {

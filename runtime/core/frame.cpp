@@ -94,13 +94,16 @@ bool pump_messages() {
     return r.frame.quit;
 }
 
-void take_waiting_events() {
+int take_waiting_events() {
     Runtime& r = rt();
+    int taken = 0;
     while (!r.frame.quit) {
         auto event = r.platform.poll_event();
         if (!event) break;
         dispatch_window_event(*event);
+        ++taken;
     }
+    return taken;
 }
 
 void dispatch_window_event(const platform::Event& event) {

@@ -84,8 +84,8 @@ void set_line(std::uint16_t line);
 // Handles every waiting window event; returns true when the window was closed.
 bool pump_messages();
 // Handles every waiting window event without ending the program: a close is left for the
-// next pump to act on.
-void take_waiting_events();
+// next pump to act on. Returns how many it handled.
+int take_waiting_events();
 // What the window does with one event from the platform.
 void dispatch_window_event(const platform::Event& event);
 

@@ -70,11 +70,13 @@ public:
     std::string open_window(const std::string& title) override { return inner_->open_window(title); }
     std::optional<Event> poll_event() override { return look(), inner_->poll_event(); }
     std::optional<Event> wait_event(std::int64_t timeout_us) override { return look(), inner_->wait_event(timeout_us); }
+    bool wait_input(std::int64_t timeout_us) override { return look(), inner_->wait_input(timeout_us); }
     void present(const platform::ScreenImage& screen, bool urgent) override { inner_->present(screen, urgent); }
     const CellFont* cell_font() override { return inner_->cell_font(); }
     platform::LocalTime local_time() override { return inner_->local_time(); }
     std::uint64_t monotonic_us() override { return inner_->monotonic_us(); }
     void sleep_ms(std::uint32_t ms) override { look(), inner_->sleep_ms(ms); }
+    void sleep_us(std::uint64_t us) override { look(), inner_->sleep_us(us); }
     void beep() override { inner_->beep(); }
     void message_box(const std::string& title, const std::string& text, platform::MessageIcon icon) override {
         inner_->message_box(title, text, icon);

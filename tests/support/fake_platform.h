@@ -25,6 +25,7 @@ public:
     std::vector<std::pair<std::uint64_t, platform::Event>> timed;
     int polls = 0;                       // poll_event calls that found the queue empty or not
     int waits = 0;
+    int input_waits = 0;                 // wait_input calls
     int presents = 0;
     int beeps = 0;
     std::uint64_t now_us = 0;
@@ -83,6 +84,21 @@ public:
         if (close_when_idle) return platform::Event::close();
         return std::nullopt;
     }
+    // Wakes at the next timed event within the timeout, as a real wait would.
+    bool wait_input(std::int64_t timeout_us) override {
+        release_timed();
+        ++input_waits;
+        if (!events.empty()) return true;
+        std::optional<std::uint64_t> next;
+        for (const auto& entry : timed) next = std::min(next.value_or(entry.first), entry.first);
+        if (next && (timeout_us < 0 || *next <= now_us + static_cast<std::uint64_t>(timeout_us))) {
+            now_us = std::max(now_us, *next);
+            release_timed();
+            return true;
+        }
+        if (timeout_us >= 0) now_us += static_cast<std::uint64_t>(timeout_us);
+        return false;
+    }
     void present(const platform::ScreenImage& image, bool) override {
         ++presents;
         if (!shown_version || *shown_version != image.version) {
@@ -102,6 +118,7 @@ public:
     const CellFont* cell_font() override { return nullptr; }
     std::uint64_t monotonic_us() override { return now_us; }
     void sleep_ms(std::uint32_t ms) override { now_us += ms * 1000ull; }
+    void sleep_us(std::uint64_t us) override { now_us += us; }
     void beep() override { ++beeps; }
     void message_box(const std::string&, const std::string& text, platform::MessageIcon) override {
         boxes.push_back(text);

@@ -34,12 +34,16 @@ public:
     std::string open_window(const std::string&) override { return {}; }
     std::optional<platform::Event> poll_event() override;
     std::optional<platform::Event> wait_event(std::int64_t timeout_us) override;
+    // At once: the runtime then looks after every tick, as a loop that polls does, so the
+    // player is asked at the same moments whichever way the game waits.
+    bool wait_input(std::int64_t) override { return true; }
     void present(const platform::ScreenImage& screen, bool) override { screen_ = &screen; }
     const CellFont* cell_font() override { return nullptr; }
 
     platform::LocalTime local_time() override;
     std::uint64_t monotonic_us() override { return now_us_; }
     void sleep_ms(std::uint32_t ms) override { now_us_ += std::uint64_t{ms} * 1000; }
+    void sleep_us(std::uint64_t us) override { now_us_ += us; }
     void beep() override {}
     void message_box(const std::string& title_cp932, const std::string& text_cp932, platform::MessageIcon) override;
     platform::SoundResult sound_command(const std::string& command) override;
