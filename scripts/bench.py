@@ -318,13 +318,13 @@ def key_latencies(binary, where, presses):
             # The pause line, not a step of the piece: the text changed, the pieces did not.
             wanted = lambda b, a: a[0] != b[0] and a[1] == b[1]
         for i in range(presses):
-            time.sleep(settle + (i % 7) * 0.013)  # spread over the phases of the game's polling
+            time.sleep(settle + (i % 7) * 0.013)  # spread over the phases of the game's ticks
             t0 = program.press(key)
             time.sleep(0.12)
             latency = first_change_after(log, t0, wanted)
             if latency is not None:
                 # In play, presses alternate: the pause comes from the tick loop's event
-                # wait, its end from the pause's own polling loop.
+                # wait, its end from the pause's own wait for a key.
                 out.append((i % 2, latency))
         program.stop()
         return out
@@ -478,7 +478,7 @@ def main():
                 pause_off += [v for k, v in play if k == 1]
             for name, values, median_target in (('menu (sound switch row)', menu, 8.0),
                                                 ('play (pause, from the falling piece)', pause_on, 4.0),
-                                                ('play (end of the pause, its polling loop)', pause_off, 8.0)):
+                                                ('play (end of the pause, its wait for a key)', pause_off, 8.0)):
                 med, p99 = (statistics.median(values) if values else None), percentile(values, 99)
                 row('key -> changed frame, window, %s' % name,
                     'median %s, p90 %s, p99 %s, max %s ms (%d keys)' % (

@@ -9,13 +9,15 @@ SECONDS (10) of the menu, after the page has been at the menu for 5 seconds; the
 renderer, which runs the program (and its worker), is shown apart from the whole browser.
 It is measured REPEATS (3) times for each way the page runs the program: served with the
 headers that make it cross-origin isolated (in a worker) and without them (on the page's
-own thread), the two ways taking turns; each line gives min / median / max.
+own thread), and for an empty page (a canvas, no program) as the baseline of what the
+browser costs by itself, the three taking turns; each line gives min / median / max.
 """
 import base64
 import os
 import pathlib
 import statistics
 import sys
+import tempfile
 import time
 
 from devtools import browser_on
@@ -63,11 +65,18 @@ def wait_for_menu(tools, seconds):
     time.sleep(seconds)
 
 
-def cpu_once(site, seconds, isolated):
-    """(renderer %, whole browser %, where the program ran) over `seconds` of the menu."""
+EMPTY_PAGE = "<!doctype html><title>empty</title><canvas width=640 height=384></canvas><p>No program here.</p>\n"
+
+
+def cpu_once(site, seconds, isolated, empty=False):
+    """(renderer %, whole browser %, where the program ran) over `seconds` of the menu, or
+    of an `empty` page that has no program."""
     with browser_on(site, isolated=isolated) as (tools, url, browser):
         tools.call("Page.navigate", url=url)
-        wait_for_menu(tools, 5)
+        if empty:
+            time.sleep(5)
+        else:
+            wait_for_menu(tools, 5)
         processes = descendants(browser.pid)
         renderers = [p for p in processes if is_renderer(p)]
         before_all = sum(cpu_ticks(p) for p in processes)
@@ -77,21 +86,25 @@ def cpu_once(site, seconds, isolated):
         wall = time.monotonic() - start
         used_all = sum(cpu_ticks(p) for p in processes) - before_all
         used_renderer = sum(cpu_ticks(p) for p in renderers) - before_renderer
-        return 100 * used_renderer / TICKS / wall, 100 * used_all / TICKS / wall, tools.evaluate("quarnPage.mode")
+        mode = "none" if empty else tools.evaluate("quarnPage.mode")
+        return 100 * used_renderer / TICKS / wall, 100 * used_all / TICKS / wall, mode
 
 
 def cpu(site, seconds, repeats):
-    runs = {True: [], False: []}
-    for _ in range(repeats):
-        for isolated in (True, False):
-            runs[isolated].append(cpu_once(site, seconds, isolated))
+    runs = {"isolated": [], "not isolated": [], "empty page": []}
+    with tempfile.TemporaryDirectory(prefix="quarn-empty-") as empty:
+        (pathlib.Path(empty) / "index.html").write_text(EMPTY_PAGE)
+        for _ in range(repeats):
+            runs["isolated"].append(cpu_once(site, seconds, True))
+            runs["not isolated"].append(cpu_once(site, seconds, False))
+            runs["empty page"].append(cpu_once(pathlib.Path(empty), seconds, True, empty=True))
     spread = lambda values: " / ".join(f"{v:.2f}" for v in (min(values), statistics.median(values), max(values)))
-    for isolated in (True, False):
-        modes = {mode for _, _, mode in runs[isolated]}
+    for name, results in runs.items():
+        modes = {mode for _, _, mode in results}
         print(f"CPU while the menu waits, {seconds:.0f} s x {repeats}, "
-              f"{'isolated' if isolated else 'not isolated'} (the program on: {', '.join(sorted(modes))}): "
-              f"renderer {spread([r for r, _, _ in runs[isolated]])} %, "
-              f"whole browser {spread([a for _, a, _ in runs[isolated]])} %")
+              f"{name} (the program on: {', '.join(sorted(modes))}): "
+              f"renderer {spread([r for r, _, _ in results])} %, "
+              f"whole browser {spread([a for _, a, _ in results])} %")
 
 
 def screenshots(site, out):
