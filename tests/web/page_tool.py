@@ -2,6 +2,7 @@
 """The page in headless Chromium, for measuring and for pictures:
 
     page_tool.py cpu SITE [SECONDS [REPEATS]]   CPU the browser's processes use while the menu waits
+    page_tool.py threads SITE [SECONDS]         the same by thread of the renderer, program in a worker
     page_tool.py screenshots SITE DIR           DIR/menu.png and DIR/stage.png of the page in Chromium
 
 SITE is the folder scripts/web makes. The CPU is read from /proc (user + system time) over
@@ -107,6 +108,46 @@ def cpu(site, seconds, repeats):
               f"whole browser {spread([a for _, a, _ in results])} %")
 
 
+def thread_ticks(pid):
+    """{thread name: CPU ticks} of process `pid` (its main thread is named after the program)."""
+    ticks = {}
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            stat = (task / "stat").read_text()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat.rsplit(")", 1)[1].split()
+        ticks[(task.name, name)] = int(fields[11]) + int(fields[12])
+    return ticks
+
+
+def threads(site, seconds):
+    """Which threads of the renderer take its CPU over `seconds` of the menu (the program in
+    a worker), beside an empty page: the program's own thread apart from the browser's."""
+    with tempfile.TemporaryDirectory(prefix="quarn-empty-") as empty:
+        (pathlib.Path(empty) / "index.html").write_text(EMPTY_PAGE)
+        for name, where, is_empty in (("program in a worker", site, False), ("empty page", pathlib.Path(empty), True)):
+            with browser_on(where, isolated=True) as (tools, url, browser):
+                tools.call("Page.navigate", url=url)
+                if is_empty:
+                    time.sleep(5)
+                else:
+                    wait_for_menu(tools, 5)
+                renderers = [p for p in descendants(browser.pid) if is_renderer(p)]
+                before = {p: thread_ticks(p) for p in renderers}
+                start = time.monotonic()
+                time.sleep(seconds)
+                wall = time.monotonic() - start
+                used = {}
+                for p in renderers:
+                    for key, value in thread_ticks(p).items():
+                        used[key[1]] = used.get(key[1], 0) + value - before[p].get(key, 0)
+            shown = ", ".join(f"{thread} {100 * value / TICKS / wall:.2f} %"
+                              for thread, value in sorted(used.items(), key=lambda item: -item[1]) if value)
+            print(f"renderer threads over {seconds:.0f} s, {name}: {shown or 'nothing'}")
+
+
 def screenshots(site, out):
     out.mkdir(parents=True, exist_ok=True)
     with browser_on(site) as (tools, url, _):
@@ -131,6 +172,8 @@ def main():
     if 3 <= len(sys.argv) <= 5 and sys.argv[1] == "cpu":
         cpu(pathlib.Path(sys.argv[2]).resolve(), float(sys.argv[3]) if len(sys.argv) > 3 else 10.0,
             int(sys.argv[4]) if len(sys.argv) > 4 else 3)
+    elif 3 <= len(sys.argv) <= 4 and sys.argv[1] == "threads":
+        threads(pathlib.Path(sys.argv[2]).resolve(), float(sys.argv[3]) if len(sys.argv) > 3 else 60.0)
     elif len(sys.argv) == 4 and sys.argv[1] == "screenshots":
         screenshots(pathlib.Path(sys.argv[2]).resolve(), pathlib.Path(sys.argv[3]).resolve())
     else:
