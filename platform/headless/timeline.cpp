@@ -94,12 +94,14 @@ void Timeline::sleep_us(std::uint64_t us) {
     now_us_ = target;
 }
 
+std::uint64_t Timeline::deadline_after(std::int64_t timeout_us) const {
+    constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+    return timeout_us < 0 ? kNever : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us), kNever - now_us_);
+}
+
 std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
     const bool forever = timeout_us < 0;
-    std::uint64_t deadline =
-        forever ? std::numeric_limits<std::uint64_t>::max()
-                : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us),
-                                     std::numeric_limits<std::uint64_t>::max() - now_us_);
+    std::uint64_t deadline = deadline_after(timeout_us);
     for (;;) {
         if (card_next()) {
             // The program's time stands still while the card is up: its limit moves on with it.
@@ -130,10 +132,7 @@ std::optional<Event> Timeline::wait_event(std::int64_t timeout_us) {
 }
 
 bool Timeline::wait_input(std::int64_t timeout_us) {
-    const std::uint64_t deadline =
-        timeout_us < 0 ? std::numeric_limits<std::uint64_t>::max()
-                       : now_us_ + std::min(static_cast<std::uint64_t>(timeout_us),
-                                            std::numeric_limits<std::uint64_t>::max() - now_us_);
+    const std::uint64_t deadline = deadline_after(timeout_us);
     for (;;) {
         if (!queue_.empty()) return true;
         if (script_done()) break;

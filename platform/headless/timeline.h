@@ -64,6 +64,8 @@ private:
     };
 
     void run_next();
+    // The clock's reading `timeout_us` from now (negative: never), kept within range.
+    std::uint64_t deadline_after(std::int64_t timeout_us) const;
     // Runs the commands whose time has come, stopping at a dump.
     void run_due_presses();
     bool card_next() const;

@@ -123,10 +123,10 @@ public:
     // The program's clock leaves out the spans the key card was up.
     std::uint64_t monotonic_us() override { return page_us() - held_us_; }
 
-    // A read of the browser's clock costs about a microsecond (it is clamped for privacy):
-    // one before the wait and one after it, at the menu's hundred waits a second.
     void sleep_ms(std::uint32_t ms) override { sleep_us(static_cast<std::uint64_t>(ms) * 1000u); }
 
+    // A read of the browser's clock costs about a microsecond (it is clamped for privacy):
+    // one before the wait and one after each part of it.
     void sleep_us(std::uint64_t us) override {
         const std::uint64_t start_us = page_us();
         const std::uint64_t end_us = start_us + us;

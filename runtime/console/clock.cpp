@@ -122,8 +122,8 @@ std::int32_t wait_ticks_for_input(std::int32_t ticks) {
         // the look after a one-tick wait would take them. What comes after a look belongs to
         // the next tick.
         now_us = r.platform.monotonic_us();
-        const std::uint64_t ticks_in = std::clamp<std::uint64_t>(
-            std::max(ticks_looked + 1, (now_us - start_us + kTick_us - 1) / kTick_us), 1, static_cast<std::uint64_t>(ticks));
+        const std::uint64_t ticks_in = std::min<std::uint64_t>(
+            std::max(ticks_looked + 1, (now_us - start_us + kTick_us - 1) / kTick_us), static_cast<std::uint64_t>(ticks));
         const std::uint64_t tick_end_us = start_us + ticks_in * kTick_us;
         if (tick_end_us > now_us) r.platform.sleep_us(tick_end_us - now_us);
         ticks_looked = ticks_in;

@@ -14,6 +14,7 @@ own thread), and for an empty page (a canvas, no program) as the baseline of wha
 browser costs by itself, the three taking turns; each line gives min / median / max.
 """
 import base64
+import contextlib
 import os
 import pathlib
 import statistics
@@ -69,9 +70,18 @@ def wait_for_menu(tools, seconds):
 EMPTY_PAGE = "<!doctype html><title>empty</title><canvas width=640 height=384></canvas><p>No program here.</p>\n"
 
 
-def cpu_once(site, seconds, isolated, empty=False):
-    """(renderer %, whole browser %, where the program ran) over `seconds` of the menu, or
-    of an `empty` page that has no program."""
+@contextlib.contextmanager
+def empty_site():
+    """A folder serving an empty page: a canvas and a line of text, no program."""
+    with tempfile.TemporaryDirectory(prefix="quarn-empty-") as folder:
+        (pathlib.Path(folder) / "index.html").write_text(EMPTY_PAGE)
+        yield pathlib.Path(folder)
+
+
+@contextlib.contextmanager
+def page_at_rest(site, isolated, empty):
+    """Chromium on `site`, at the menu for 5 s (or 5 s into an `empty` page); yields (DevTools,
+    the browser's processes, its renderers)."""
     with browser_on(site, isolated=isolated) as (tools, url, browser):
         tools.call("Page.navigate", url=url)
         if empty:
@@ -79,26 +89,40 @@ def cpu_once(site, seconds, isolated, empty=False):
         else:
             wait_for_menu(tools, 5)
         processes = descendants(browser.pid)
-        renderers = [p for p in processes if is_renderer(p)]
-        before_all = sum(cpu_ticks(p) for p in processes)
-        before_renderer = sum(cpu_ticks(p) for p in renderers)
-        start = time.monotonic()
-        time.sleep(seconds)
-        wall = time.monotonic() - start
-        used_all = sum(cpu_ticks(p) for p in processes) - before_all
-        used_renderer = sum(cpu_ticks(p) for p in renderers) - before_renderer
+        yield tools, processes, [p for p in processes if is_renderer(p)]
+
+
+def percent_over(seconds, sample):
+    """What `sample()` (CPU ticks, or a dict of them) grew by over `seconds`, as % of a core."""
+    before = sample()
+    start = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    after = sample()
+    share = lambda ticks: 100 * ticks / TICKS / wall
+    if isinstance(after, dict):
+        return {key: share(value - before.get(key, 0)) for key, value in after.items()}
+    return share(after - before)
+
+
+def cpu_once(site, seconds, isolated, empty=False):
+    """(renderer %, whole browser %, where the program ran) over `seconds` of the menu, or
+    of an `empty` page that has no program."""
+    with page_at_rest(site, isolated, empty) as (tools, processes, renderers):
+        both = percent_over(seconds, lambda: {
+            "renderer": sum(cpu_ticks(p) for p in renderers),
+            "all": sum(cpu_ticks(p) for p in processes)})
         mode = "none" if empty else tools.evaluate("quarnPage.mode")
-        return 100 * used_renderer / TICKS / wall, 100 * used_all / TICKS / wall, mode
+        return both["renderer"], both["all"], mode
 
 
 def cpu(site, seconds, repeats):
     runs = {"isolated": [], "not isolated": [], "empty page": []}
-    with tempfile.TemporaryDirectory(prefix="quarn-empty-") as empty:
-        (pathlib.Path(empty) / "index.html").write_text(EMPTY_PAGE)
+    with empty_site() as empty:
         for _ in range(repeats):
             runs["isolated"].append(cpu_once(site, seconds, True))
             runs["not isolated"].append(cpu_once(site, seconds, False))
-            runs["empty page"].append(cpu_once(pathlib.Path(empty), seconds, True, empty=True))
+            runs["empty page"].append(cpu_once(empty, seconds, True, empty=True))
     spread = lambda values: " / ".join(f"{v:.2f}" for v in (min(values), statistics.median(values), max(values)))
     for name, results in runs.items():
         modes = {mode for _, _, mode in results}
@@ -108,42 +132,33 @@ def cpu(site, seconds, repeats):
               f"whole browser {spread([a for _, a, _ in results])} %")
 
 
-def thread_ticks(pid):
-    """{thread name: CPU ticks} of process `pid` (its main thread is named after the program)."""
+def thread_ticks(pids):
+    """{(thread id, thread name): CPU ticks} over the threads of processes `pids` (a
+    process's main thread is named after the program)."""
     ticks = {}
-    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
-        try:
-            stat = (task / "stat").read_text()
-        except OSError:
-            continue
-        name = stat[stat.index("(") + 1:stat.rindex(")")]
-        fields = stat.rsplit(")", 1)[1].split()
-        ticks[(task.name, name)] = int(fields[11]) + int(fields[12])
+    for pid in pids:
+        for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+            try:
+                stat = (task / "stat").read_text()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            fields = stat.rsplit(")", 1)[1].split()
+            ticks[(task.name, name)] = int(fields[11]) + int(fields[12])
     return ticks
 
 
 def threads(site, seconds):
     """Which threads of the renderer take its CPU over `seconds` of the menu (the program in
     a worker), beside an empty page: the program's own thread apart from the browser's."""
-    with tempfile.TemporaryDirectory(prefix="quarn-empty-") as empty:
-        (pathlib.Path(empty) / "index.html").write_text(EMPTY_PAGE)
-        for name, where, is_empty in (("program in a worker", site, False), ("empty page", pathlib.Path(empty), True)):
-            with browser_on(where, isolated=True) as (tools, url, browser):
-                tools.call("Page.navigate", url=url)
-                if is_empty:
-                    time.sleep(5)
-                else:
-                    wait_for_menu(tools, 5)
-                renderers = [p for p in descendants(browser.pid) if is_renderer(p)]
-                before = {p: thread_ticks(p) for p in renderers}
-                start = time.monotonic()
-                time.sleep(seconds)
-                wall = time.monotonic() - start
-                used = {}
-                for p in renderers:
-                    for key, value in thread_ticks(p).items():
-                        used[key[1]] = used.get(key[1], 0) + value - before[p].get(key, 0)
-            shown = ", ".join(f"{thread} {100 * value / TICKS / wall:.2f} %"
+    with empty_site() as empty:
+        for name, where, is_empty in (("program in a worker", site, False), ("empty page", empty, True)):
+            with page_at_rest(where, True, is_empty) as (_, _, renderers):
+                by_thread = percent_over(seconds, lambda: thread_ticks(renderers))
+            used = {}
+            for (_, thread), value in by_thread.items():
+                used[thread] = used.get(thread, 0) + value
+            shown = ", ".join(f"{thread} {value:.2f} %"
                               for thread, value in sorted(used.items(), key=lambda item: -item[1]) if value)
             print(f"renderer threads over {seconds:.0f} s, {name}: {shown or 'nothing'}")
 
